@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for a bounded time: scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+KVL_NEED_FUZZ=1 scripts/deps.sh
+build=build-fuzz
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKVL_FUZZ=ON -DKVL_TESTS=OFF \
+  -DKVL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build"
+for target in "$build"/fuzz/kvl_fuzz_*; do
+  [ -x "$target" ] || continue
+  name="$(basename "$target" | sed 's/^kvl_fuzz_//')"
+  corpus="$(mktemp -d)"
+  [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus/"
+  echo "fuzzing $name for ${seconds}s"
+  (cd "$corpus" && "$OLDPWD/$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 15)
+  rm -rf "$corpus"
+done

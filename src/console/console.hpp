@@ -1,0 +1,103 @@
+// The text console: screen pages, cursor and colours, keyboard queue, line input, clock,
+// byte files and numbered errors. All rules live here; the Port only shows and fetches.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/errors.hpp"
+#include "console/port.hpp"
+#include "console/screen.hpp"
+
+namespace kvl {
+
+class Console {
+ public:
+  // Files are named relative to folder (the current directory for the real program).
+  explicit Console(Port& port, std::filesystem::path folder = ".");
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Screen. Numbers are rounded to whole ones before they are checked (error 5 outside).
+  void MoveCursor(double row, double column);
+  void SetColor(double foreground, double background);
+  void WriteText(const std::string& text);
+  void WriteLine(const std::string& text);
+  void ClearScreen();
+  void SetTextMode();
+  void SelectPages(double active, double visible);
+  void CopyPage(double from, double to);
+  void VideoBiosCall(int ax, int bx);
+
+  // Keyboard.
+  std::string PollKey();
+  std::string ReadLine(const std::string& prompt);
+  double ReadNumber(const std::string& prompt);
+  // Presents the visible page and sleeps until a key waits or timeout_seconds pass
+  // (negative: no limit). The key stays queued for PollKey.
+  void WaitForKey(double timeout_seconds);
+  // Presents the visible page and pauses for a moment of real time.
+  void Pause(double seconds);
+
+  // Clock.
+  double TimeOfDay();
+
+  // Byte files. Positions are 1-based.
+  void OpenByteFile(const std::string& name, int number);
+  void ReadBytes(int number, double position, std::string& buffer);
+  void WriteBytes(int number, double position, const std::string& bytes);
+  // Replaces the bytes from position on with bytes in one atomic step: the file either keeps
+  // its old content or gets the new one, bytes past the written range are kept, the mode stays.
+  void CommitBytes(int number, double position, const std::string& bytes);
+  // The whole content of an open file.
+  std::string FileContent(int number);
+  // The path of an open file (for writing a companion file beside it).
+  std::filesystem::path FilePath(int number) const;
+  void CloseFile(int number);
+
+  // Errors.
+  [[noreturn]] void RaiseError(int n);
+  int ErrorCode() const { return error_code_; }
+  [[noreturn]] void EndProgram(int status = 0);
+
+  // The model, for the terminal and for tests.
+  const Page& VisiblePage() const { return pages_[visible_]; }
+  const Page& PageAt(int index) const { return pages_[index]; }
+  int ActivePage() const { return active_; }
+  int VisiblePageIndex() const { return visible_; }
+  int CursorRow() const { return cursor_row_; }
+  int CursorColumn() const { return cursor_column_; }
+  const std::vector<std::pair<int, int>>& VideoBiosCalls() const { return bios_calls_; }
+  Port& port() { return port_; }
+
+ private:
+  struct OpenFile;
+
+  void Present();
+  void WriteCharacter(unsigned char code);
+  void LineEnd();
+  void ScrollTextArea();
+  std::string ReadEntry(const std::string& prompt);
+  OpenFile& File(int number);
+
+  Port& port_;
+  std::filesystem::path folder_;
+  std::array<Page, kPageCount> pages_{};
+  int active_ = 0;
+  int visible_ = 0;
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;  // 81: waiting past the end of the row
+  Cell colour_{};
+  std::deque<std::string> keys_;
+  std::vector<std::pair<int, int>> bios_calls_;
+  std::map<int, std::unique_ptr<OpenFile>> files_;
+  int error_code_ = 0;
+};
+
+}  // namespace kvl

@@ -1,0 +1,1 @@
+// The ncursesw terminal port (placeholder until it lands).

@@ -1,0 +1,63 @@
+// The editor: its state and its operations. Each operation works on the state alone, without
+// arguments or results; this list is the table of contents of the program.
+#pragma once
+
+#include <string>
+
+#include "console/console.hpp"
+#include "world/editor_state.hpp"
+
+namespace kvl {
+
+class Editor : public EditorState {
+ public:
+  explicit Editor(Console& console) : console_(console) {}
+
+  // The whole program from the display mode to its end; returns the exit status.
+  int Run();
+
+  // shell/: start-up, main loop, cursor, errors, quit.
+  void SetDisplayMode();     // startup.cpp
+  void SetStartValues();     // startup.cpp
+  void AskWorldName();       // startup.cpp
+  void BuildScreen();        // startup.cpp
+  void MainLoop();           // main_loop.cpp
+  void RepaintScreen();      // main_loop.cpp
+  void ClampCursor();        // cursor.cpp
+  void CursorMoved();        // cursor.cpp
+  void MoveCursorGlyph();    // cursor.cpp
+  void RestorePrevCell();    // cursor.cpp
+  void BlinkCursor();        // cursor.cpp
+  void ErrorHandler();       // error_handler.cpp
+  void QuitEditor();         // quit.cpp
+
+  // world/: the world file.
+  void OpenWorldFile();      // world_file.cpp
+  void LoadWorld();          // world_file.cpp
+  void RefuseLockedWorld();  // world_file.cpp
+  void SaveWorld();          // world_file.cpp
+  void CreateWorld();        // create_world.cpp
+  // The world in memory as the bytes of a world file (what SaveWorld writes).
+  std::string WorldFileImage() const;  // world_file.cpp
+
+  // display/: the full redraw, the sidebar and the status field.
+  void RedrawBoard();        // board.cpp
+  void DrawSidebar();        // sidebar.cpp
+  void ShowStatus();         // sidebar.cpp
+
+  // tools/: items, patterns, colours, flashing, the player.
+  void PlaceItem();          // items.cpp
+  void PatternSelector();    // items.cpp
+  void ForegroundSelector(); // colours.cpp
+  void BackgroundSelector(); // colours.cpp
+  void ApplyFlashing();      // colours.cpp
+  void DrawPlayer();         // player.cpp
+  void ChangePlayerChar();   // player.cpp
+
+  Console& console() { return console_; }
+
+ private:
+  Console& console_;
+};
+
+}  // namespace kvl

@@ -1,0 +1,9 @@
+#include "shell/editor.hpp"
+
+namespace kvl {
+
+void Editor::MainLoop() {}
+
+void Editor::RepaintScreen() {}
+
+}  // namespace kvl

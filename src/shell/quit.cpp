@@ -1,0 +1,7 @@
+#include "shell/editor.hpp"
+
+namespace kvl {
+
+void Editor::QuitEditor() {}
+
+}  // namespace kvl

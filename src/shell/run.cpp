@@ -1,0 +1,23 @@
+// The one top level: every run-time error after start-up unwinds to here and goes to the handler.
+#include "shell/editor.hpp"
+
+namespace kvl {
+
+int Editor::Run() {
+  try {
+    SetDisplayMode();
+    SetStartValues();
+    try {
+      AskWorldName();
+      BuildScreen();
+      MainLoop();
+    } catch (const RuntimeError&) {
+      ErrorHandler();
+    }
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+  return 0;
+}
+
+}  // namespace kvl

@@ -1,0 +1,9 @@
+#include "shell/editor.hpp"
+
+namespace kvl {
+
+void Editor::PlaceItem() {}
+
+void Editor::PatternSelector() {}
+
+}  // namespace kvl

@@ -1,0 +1,9 @@
+#include "shell/editor.hpp"
+
+namespace kvl {
+
+void Editor::DrawPlayer() {}
+
+void Editor::ChangePlayerChar() {}
+
+}  // namespace kvl

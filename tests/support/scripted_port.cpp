@@ -1,0 +1,1 @@
+// The scripted port for tests (placeholder until it lands).
