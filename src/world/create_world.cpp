@@ -1,7 +1,59 @@
+// A new world for a file that holds none yet: board 1 blank, the player in the middle, the
+// editor state for a fresh start, drawn and saved at once.
 #include "shell/editor.hpp"
 
 namespace kvl {
+namespace {
 
-void Editor::CreateWorld() {}
+constexpr int kHeaderLength = 8;
+
+}  // namespace
+
+void Editor::CreateWorld() {
+  CreateStatus = 1;
+  console_.ClearScreen();
+  DrawSidebar();
+  ShowStatus();
+
+  for (int i = 1; i <= kBoardCells; ++i) {
+    CellChar[i] = 32;
+    CellForeground[i] = 15;
+    CellBackground[i] = 0;
+    CellKind[i] = 0;
+  }
+  WorldHeader = WorldName;
+  if (WorldHeader.size() < kHeaderLength) WorldHeader.resize(kHeaderLength, ' ');
+
+  CreatingWorld = 1;
+  CurrentPattern = 1;
+  CurrentForeground = 15;
+  CurrentBackground = 1;
+  CursorRow = 12;
+  CursorColumn = 30;
+  DrawCellIndex = 1;
+  PlayerRow = 12;
+  PlayerColumn = 30;
+  PrevPlayerRow = PlayerRow;
+  PrevPlayerColumn = PlayerColumn;
+  CurrentBoard = 1;
+  LoadStatus = 2;
+  SaveStatus = 0;
+
+  RedrawBoard();
+  CursorMoved();
+  DrawPlayer();
+
+  SelectorAdvance = 0;
+  PatternSelector();
+  ForegroundSelector();
+  SelectorAdvance = 0;
+  BackgroundSelector();
+
+  CreateStatus = 2;
+  ShowStatus();
+  CreateStatus = 0;
+  SaveWorld();
+  CreatingWorld = 0;
+}
 
 }  // namespace kvl
