@@ -1,0 +1,14 @@
+// Running a scenario to its end.
+#include "scenario.hpp"
+
+namespace kvl::test {
+
+int Scenario::Run() {
+  try {
+    return editor.Run();
+  } catch (const ScriptEnded&) {
+    return kScriptEnded;
+  }
+}
+
+}  // namespace kvl::test
