@@ -5,21 +5,14 @@
 #include <array>
 #include <string>
 
+#include "world/world_format.hpp"
+
 namespace kvl {
 
-inline constexpr int kBoardRows = 23;
-inline constexpr int kBoardColumns = 59;
-inline constexpr int kBoardCells = kBoardRows * kBoardColumns;  // 1357
-inline constexpr int kCellArraySize = 2 * kBoardCells + 1;      // element 0 belongs to no cell
+inline constexpr int kCellArraySize = kWorldCells + 1;  // element 0 belongs to no cell
 inline constexpr int kWorldFileNumber = 1;
 
 using CellArray = std::array<float, kCellArraySize>;
-
-// The cell index of board, row, column: board 1 covers 1-1357, board 2 1358-2714.
-inline int CellIndex(int board, int row, int column) {
-  const int base = row == 1 ? 0 : row * kBoardColumns - kBoardColumns;
-  return base + column + (board - 1) * kBoardCells;
-}
 
 struct EditorState {
   // World: cells of both boards and the header.

@@ -1,16 +1,104 @@
+// The world file: opening it, loading the world from it, turning a locked world away, saving.
+#include <string>
+
+#include "console/numbers.hpp"
 #include "shell/editor.hpp"
+#include "world/world_format.hpp"
 
 namespace kvl {
+namespace {
 
-void Editor::OpenWorldFile() {}
+constexpr int kStartRow = 12;
+constexpr int kStartColumn = 30;
+constexpr double kFirstPosition = 1;
 
-void Editor::LoadWorld() {}
+}  // namespace
 
-void Editor::RefuseLockedWorld() {}
+void Editor::OpenWorldFile() {
+  WorldFileName = WorldName + ".KVL";
+  console_.OpenByteFile(WorldFileName, kWorldFileNumber);
+  FirstByteProbe = std::string(1, '\0');
+  console_.ReadBytes(kWorldFileNumber, kFirstPosition, FirstByteProbe);
+}
 
-void Editor::SaveWorld() {}
+void Editor::LoadWorld() {
+  CursorRow = kStartRow;
+  CursorColumn = kStartColumn;
 
-}  // namespace kvl
-namespace kvl {
-std::string Editor::WorldFileImage() const { return {}; }
+  // The whole world in one read; the console gives zeros for whatever lies past the end.
+  std::string file(kWorldFileLength, '\0');
+  console_.ReadBytes(kWorldFileNumber, kFirstPosition, file);
+  const WorldContent world = DecodeWorld(file);
+
+  WorldHeader = world.header;
+  switch (LockStateOf(world.lock_flag)) {
+    case LockState::kLocked:
+      WorldLocked = 1;
+      RefuseLockedWorld();
+      return;
+    case LockState::kUnlocked:
+      WorldLocked = 0;
+      break;
+    case LockState::kAltered:
+      console_.RaiseError(kErrorWorldAltered);
+  }
+
+  for (std::size_t i = 0; i < kHeaderValueCount; ++i) HeaderValues[i] = world.header_values[i];
+  for (int index = 1; index <= kWorldCells; ++index) {
+    const WorldCell& cell = world.At(index);
+    CellChar[index] = cell.code;
+    CellForeground[index] = cell.foreground;
+    CellBackground[index] = cell.background;
+    CellKind[index] = cell.kind;
+  }
+  CurrentBoard = 1;
+
+  // A board without a start cell still gets a player position on the board, so the first
+  // player draw has somewhere to go instead of failing on row 0.
+  const int first = CellIndex(static_cast<int>(ToWhole(CurrentBoard)), 1, 1);
+  bool has_player = false;
+  for (int index = first; index < first + kBoardCells; ++index)
+    has_player = has_player || CellKind[index] == kPlayerStartKind;
+  if (!has_player) {
+    PlayerRow = kStartRow;
+    PlayerColumn = kStartColumn;
+  }
+}
+
+void Editor::RefuseLockedWorld() {
+  console_.CloseFile(kWorldFileNumber);
+  LoadStatus = 1;
+  ShowStatus();
+  // Sleeps between polls instead of spinning; any key, extended ones too, ends the wait.
+  while (console_.PollKey().empty()) console_.WaitForKey(-1);
+}
+
+void Editor::SaveWorld() {
+  SaveStatus = 1;
+  ShowStatus();
+  // The image is complete before anything is written, and it is committed in one atomic step,
+  // so a value out of range or a failing write leaves the old file exactly as it was.
+  console_.CommitBytes(kWorldFileNumber, kFirstPosition, WorldFileImage());
+  SaveStatus = 2;
+  ShowStatus();
+}
+
+std::string Editor::WorldFileImage() const {
+  const auto byte = [this](float value) {
+    const auto converted = FileByte(value);
+    if (!converted) console_.RaiseError(kErrorOutOfRange);
+    return *converted;
+  };
+  WorldContent world;
+  world.header = WorldHeader;
+  world.lock_flag = WorldLocked == 1 ? kLockedFlag : kUnlockedFlag;
+  for (std::size_t i = 0; i < kHeaderValueCount; ++i)
+    world.header_values[i] = byte(HeaderValues[i]);
+  for (int index = 1; index <= kWorldCells; ++index) {
+    world.At(index) = {byte(CellChar[index]), byte(CellForeground[index]),
+                       byte(CellBackground[index]), byte(CellKind[index])};
+  }
+  return EncodeWorld(world);
+}
+
 }  // namespace kvl

@@ -1,0 +1,51 @@
+// Decoding and encoding world file images.
+#include "world/world_format.hpp"
+
+#include "console/numbers.hpp"
+
+namespace kvl {
+
+WorldContent DecodeWorld(std::string_view file) {
+  WorldContent world;
+  for (std::size_t i = 0; i < kWorldHeaderSize; ++i)
+    world.header[i] = static_cast<char>(ByteAt(file, kWorldHeaderOffset + i));
+  world.lock_flag = ByteAt(file, kLockFlagOffset);
+  for (std::size_t i = 0; i < kHeaderValueCount; ++i)
+    world.header_values[i] = ByteAt(file, kHeaderValuesOffset + i);
+  for (int index = 1; index <= kWorldCells; ++index) {
+    const std::size_t at = RecordOffset(index);
+    WorldCell& cell = world.At(index);
+    cell.code = ByteAt(file, at + kRecordChar);
+    cell.foreground = LimitForeground(ByteAt(file, at + kRecordForeground));
+    cell.background = LimitBackground(ByteAt(file, at + kRecordBackground));
+    cell.kind = ByteAt(file, at + kRecordKind);
+  }
+  return world;
+}
+
+std::string EncodeWorld(const WorldContent& world) {
+  std::string file(kWorldFileLength, '\0');
+  std::string header = world.header.substr(0, kWorldHeaderSize);
+  header.resize(kWorldHeaderSize, ' ');
+  file.replace(kWorldHeaderOffset, kWorldHeaderSize, header);
+  file[kLockFlagOffset] = static_cast<char>(world.lock_flag);
+  for (std::size_t i = 0; i < kHeaderValueCount; ++i)
+    file[kHeaderValuesOffset + i] = static_cast<char>(world.header_values[i]);
+  for (int index = 1; index <= kWorldCells; ++index) {
+    const std::size_t at = RecordOffset(index);
+    const WorldCell& cell = world.At(index);
+    file[at + kRecordChar] = static_cast<char>(cell.code);
+    file[at + kRecordForeground] = static_cast<char>(cell.foreground);
+    file[at + kRecordBackground] = static_cast<char>(cell.background);
+    file[at + kRecordKind] = static_cast<char>(cell.kind);
+  }
+  return file;
+}
+
+std::optional<std::uint8_t> FileByte(double value) {
+  const long whole = ToWhole(value);
+  if (whole < 0 || whole > 255) return std::nullopt;
+  return static_cast<std::uint8_t>(whole);
+}
+
+}  // namespace kvl
