@@ -1,0 +1,17 @@
+// Pictures drawn by the editor itself: its start-up runs on a console that shows nothing, over
+// a private copy of the world file, so every picture is the editor's own screen.
+#pragma once
+
+#include "grid.hpp"
+#include "world_bytes.hpp"
+
+namespace kvlrender {
+
+// Board 1 or 2 as the full redraw draws it (rows 1-23, columns 1-59), without cursor or markers.
+Grid BoardPicture(const WorldBytes& world, int board);
+
+// The whole 80 x 25 editing screen as the editor first shows it: sidebar, board, markers,
+// cursor glyph and player.
+Grid ScreenPicture(const WorldBytes& world);
+
+}  // namespace kvlrender

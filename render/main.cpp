@@ -1,0 +1,9 @@
+// kvlrender: pictures and checks of world files.
+#include <iostream>
+
+#include "command_line.hpp"
+
+int main(int argc, char** argv) {
+  return kvlrender::RunRender(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                              std::cerr);
+}

@@ -1,0 +1,108 @@
+// The verdict, players and limited colours over crafted world files, and the --info table.
+#include "world_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include "info_table.hpp"
+#include "world_fixture.hpp"
+
+namespace kvlrender {
+namespace {
+
+using test::WorldFixture;
+
+struct VerdictCase {
+  const char* name;
+  std::string bytes;
+  Verdict verdict;
+};
+
+TEST(WorldCheck, Verdicts) {
+  const std::string with_player = WorldFixture().Player(1, 12, 30).bytes;
+  const auto locked_with = [](char flag) {
+    return WorldFixture().Player(1, 12, 30).Lock(flag).bytes;
+  };
+  const VerdictCase cases[] = {
+      {"player on board 1", with_player, Verdict::kOpens},
+      {"locked", locked_with('L'), Verdict::kLocked},
+      {"lower-case l", locked_with('l'), Verdict::kAltered},
+      {"lower-case u", locked_with('u'), Verdict::kAltered},
+      {"space flag", locked_with(' '), Verdict::kAltered},
+      {"zero flag", locked_with('\0'), Verdict::kAltered},
+      {"ends inside the header", "TEST", Verdict::kAltered},
+      {"empty file", "", Verdict::kNewWorld},
+      {"first byte 0, even if locked", std::string(1, '\0') + locked_with('L').substr(1),
+       Verdict::kNewWorld},
+      {"no player", WorldFixture().bytes, Verdict::kNoPlayer},
+      {"player on board 2 only", WorldFixture().Player(2, 1, 1).bytes, Verdict::kNoPlayer},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CheckWorld({c.bytes, c.bytes.size()}).verdict, c.verdict) << c.name;
+}
+
+TEST(WorldCheck, PlayersOfBothBoardsInFileOrder) {
+  const WorldReport r =
+      CheckWorld(WorldFixture().Player(1, 20, 5).Player(1, 3, 10).Player(2, 23, 59).World());
+  EXPECT_EQ(r.players[0], (std::vector<Position>{{3, 10}, {20, 5}}));
+  EXPECT_EQ(r.players[1], (std::vector<Position>{{23, 59}}));
+}
+
+TEST(WorldCheck, ListsExactlyTheColoursTheLoaderLimits) {
+  const WorldReport r = CheckWorld(WorldFixture()
+                                       .Set(1, 1, 1, 65, 200, 16)
+                                       .Set(1, 1, 2, 65, 31, 15)  // the largest kept as they are
+                                       .Set(2, 23, 59, 65, 32, 255)
+                                       .World());
+  const std::vector<LimitedColour> expected = {
+      {1, {1, 1}, true, 200, 31},
+      {1, {1, 1}, false, 16, 0},
+      {2, {23, 59}, true, 32, 31},
+      {2, {23, 59}, false, 255, 0},
+  };
+  EXPECT_EQ(r.limited, expected);
+}
+
+TEST(WorldCheck, ShortFileReadsZerosPastItsEnd) {
+  // 100 bytes: cell 22 has its character, foreground and background, but its kind is past the end.
+  std::string bytes = WorldFixture().Set(1, 1, 22, 65, 40, 20, 1).bytes.substr(0, 100);
+  const WorldReport r = CheckWorld({bytes, bytes.size()});
+  EXPECT_EQ(r.size, 100u);
+  EXPECT_TRUE(r.players[0].empty());
+  EXPECT_EQ(r.limited,
+            (std::vector<LimitedColour>{{1, {1, 22}, true, 40, 31}, {1, {1, 22}, false, 20, 0}}));
+}
+
+TEST(InfoTable, ShowsEveryFact) {
+  WorldFixture world;
+  world.bytes.replace(kvl::kWorldHeaderOffset, kvl::kWorldHeaderSize, "MY\"W\x01   ");
+  world.bytes.replace(kvl::kHeaderValuesOffset, kvl::kHeaderValueCount, "\x01\x02\xFE\xFF");
+  world.Player(1, 3, 10).Player(1, 20, 5).Set(1, 1, 1, 65, 200, 0);
+  WorldBytes bytes = world.World();
+  bytes.size = 12000;
+  EXPECT_EQ(InfoTable("my.kvl", CheckWorld(bytes)),
+            "File             my.kvl\n"
+            "Size             12000 bytes (bytes past 10869 are ignored)\n"
+            "Header           \"MY\\\"W\\x01   \"\n"
+            "Lock flag        \"U\" (unlocked)\n"
+            "Header values    1 2 254 255\n"
+            "Board 1 player   2 cells: row 3 column 10, row 20 column 5; the editor takes row 20 "
+            "column 5\n"
+            "Board 2 player   none\n"
+            "Limited colours  1 cell\n"
+            "                 board 1 row 1 column 1: foreground 200 loads as 31\n"
+            "Verdict          the editor opens this world\n");
+}
+
+TEST(InfoTable, ShortAndAlteredFile) {
+  const std::string bytes = "AB";
+  const std::string table = InfoTable("x", CheckWorld({bytes, bytes.size()}));
+  EXPECT_NE(table.find("Size             2 bytes (short of 10869: the rest reads as 0)\n"),
+            std::string::npos);
+  EXPECT_NE(table.find("Header           \"AB\\x00\\x00\\x00\\x00\\x00\\x00\"\n"),
+            std::string::npos);
+  EXPECT_NE(table.find("Lock flag        \"\\x00\" (altered)\n"), std::string::npos);
+  EXPECT_NE(table.find("Verdict          the lock flag is neither"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvlrender

@@ -1,0 +1,75 @@
+// Checking a world file the way the editor's loader and first screen build treat it.
+#include "world_check.hpp"
+
+#include "world/world_format.hpp"
+
+namespace kvlrender {
+namespace {
+
+Verdict Judge(const WorldReport& report) {
+  if (report.header[0] == '\0') return Verdict::kNewWorld;
+  switch (kvl::LockStateOf(report.lock_flag)) {
+    case kvl::LockState::kLocked:
+      return Verdict::kLocked;
+    case kvl::LockState::kAltered:
+      return Verdict::kAltered;
+    case kvl::LockState::kUnlocked:
+      break;
+  }
+  return report.players[0].empty() ? Verdict::kNoPlayer : Verdict::kOpens;
+}
+
+}  // namespace
+
+WorldReport CheckWorld(const WorldBytes& world) {
+  const kvl::WorldContent content = kvl::DecodeWorld(world.bytes);
+  WorldReport report;
+  report.size = world.size;
+  report.header = content.header;
+  report.lock_flag = content.lock_flag;
+  report.header_values = content.header_values;
+
+  for (int board = 1; board <= kvl::kWorldBoards; ++board) {
+    for (int row = 1; row <= kvl::kBoardRows; ++row) {
+      for (int column = 1; column <= kvl::kBoardColumns; ++column) {
+        const int index = kvl::CellIndex(board, row, column);
+        const kvl::WorldCell& cell = content.At(index);
+        const std::size_t record = kvl::RecordOffset(index);
+        const std::uint8_t fg = kvl::ByteAt(world.bytes, record + kvl::kRecordForeground);
+        const std::uint8_t bg = kvl::ByteAt(world.bytes, record + kvl::kRecordBackground);
+        const Position at{row, column};
+        if (cell.foreground != fg) report.limited.push_back({board, at, true, fg, cell.foreground});
+        if (cell.background != bg)
+          report.limited.push_back({board, at, false, bg, cell.background});
+        if (cell.kind == kvl::kPlayerStartKind) report.players[board - 1].push_back(at);
+      }
+    }
+  }
+  report.verdict = Judge(report);
+  return report;
+}
+
+bool EditorOpens(Verdict verdict) {
+  return verdict == Verdict::kOpens || verdict == Verdict::kNewWorld;
+}
+
+std::string VerdictText(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kOpens:
+      return "the editor opens this world";
+    case Verdict::kNewWorld:
+      return "the first byte is 0: the editor treats the file as a new world and writes a blank "
+             "world over it";
+    case Verdict::kLocked:
+      return "the world is locked: the editor refuses it";
+    case Verdict::kAltered:
+      return "the lock flag is neither \"L\" nor \"U\": the editor stops with run-time error 127 "
+             "(file altered)";
+    case Verdict::kNoPlayer:
+      return "board 1 has no player cell (kind 1): the editor stops with run-time error 5 when it "
+             "draws the player";
+  }
+  return {};
+}
+
+}  // namespace kvlrender

@@ -1,0 +1,53 @@
+// What the editor would make of a world file: its header, player cells, limited colours, and
+// whether it opens the world at all.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world_bytes.hpp"
+
+namespace kvlrender {
+
+enum class Verdict {
+  kOpens,     // an unlocked world with a player on board 1
+  kNewWorld,  // empty, or first byte 0: the editor writes a new blank world over it
+  kLocked,
+  kAltered,   // lock flag neither "L" nor "U": the editor stops with run-time error 127
+  kNoPlayer,  // no kind-1 cell on board 1: the editor stops with run-time error 5
+};
+
+struct Position {
+  int row = 0;
+  int column = 0;
+  bool operator==(const Position&) const = default;
+};
+
+struct LimitedColour {
+  int board = 0;
+  Position at;
+  bool foreground = true;  // else the background
+  std::uint8_t stored = 0;
+  std::uint8_t loaded = 0;
+  bool operator==(const LimitedColour&) const = default;
+};
+
+struct WorldReport {
+  std::uintmax_t size = 0;
+  std::string header;  // 8 bytes, zeros past the end of the file
+  std::uint8_t lock_flag = 0;
+  std::array<std::uint8_t, 4> header_values{};
+  std::array<std::vector<Position>, 2> players;  // kind-1 cells of boards 1 and 2, in file order
+  std::vector<LimitedColour> limited;
+  Verdict verdict = Verdict::kOpens;
+};
+
+WorldReport CheckWorld(const WorldBytes& world);
+
+// Whether the editor shows the world, and if not, why, as one sentence for standard error.
+bool EditorOpens(Verdict verdict);
+std::string VerdictText(Verdict verdict);
+
+}  // namespace kvlrender
