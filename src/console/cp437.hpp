@@ -1,0 +1,20 @@
+// Code page 437 and Unicode: the glyph of every character code, and the code of a typed glyph.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kvl {
+
+// The glyph that shows code on a PC text screen. Codes 1-31 and 127 are their PC pictures,
+// 0 and 255 are blank; every glyph is one column wide.
+char32_t Cp437ToUnicode(std::uint8_t code);
+
+// The code whose glyph is ch, if code page 437 has one (a space is 32, never 0).
+std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
+
+// Appends ch to out in UTF-8.
+void AppendUtf8(std::string& out, char32_t ch);
+
+}  // namespace kvl

@@ -1,0 +1,71 @@
+// Signal handlers of the terminal port. Everything a handler touches is set up beforehand,
+// so the handlers themselves only use async-signal-safe calls.
+#include "console/terminal_signals.hpp"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kvl::terminal_signals {
+namespace {
+
+volatile sig_atomic_t g_pending = 0;
+volatile sig_atomic_t g_armed = 0;
+char g_restore[512];
+std::size_t g_restore_length = 0;
+termios g_saved{};
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void OnStop(int signal) {
+  if (g_pending == 0) g_pending = signal;
+}
+
+void OnCrash(int signal) {
+  if (g_armed) {
+    std::size_t done = 0;
+    while (done < g_restore_length) {
+      ssize_t n = write(STDOUT_FILENO, g_restore + done, g_restore_length - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+  }
+  // The handler was reset on entry (SA_RESETHAND): the raised signal, delivered when this
+  // handler returns, ends the process the default way (core dump included).
+  raise(signal);
+}
+
+void Set(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a waiting read must return so the key reader sees the flag.
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void Install(const std::string& restore, const termios& saved) {
+  g_restore_length = std::min(restore.size(), sizeof g_restore);
+  std::memcpy(g_restore, restore.data(), g_restore_length);
+  g_saved = saved;
+  g_armed = 1;
+  for (int signal : kStopSignals) Set(signal, OnStop, 0);
+  for (int signal : kCrashSignals) Set(signal, OnCrash, SA_RESETHAND);
+}
+
+void Disarm() {
+  g_armed = 0;
+}
+
+int Pending() {
+  return g_pending;
+}
+
+}  // namespace kvl::terminal_signals

@@ -1,0 +1,21 @@
+// Signals while the terminal is in full-screen mode: stop requests become a flag the key
+// reader turns into kvl::Interrupted; crashes restore the terminal before the process dies.
+#pragma once
+
+#include <string>
+
+struct termios;
+
+namespace kvl::terminal_signals {
+
+// restore: the bytes that bring the terminal back to its normal screen; saved: the terminal
+// modes from before full-screen mode.
+void Install(const std::string& restore, const termios& saved);
+
+// The terminal has been restored the ordinary way: a crash needs to do nothing any more.
+void Disarm();
+
+// The stop signal that arrived (SIGINT, SIGTERM, SIGHUP, SIGQUIT), or 0.
+int Pending();
+
+}  // namespace kvl::terminal_signals
