@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,7 @@ class Console {
   std::vector<std::pair<int, int>> bios_calls_;
   std::map<int, std::unique_ptr<OpenFile>> files_;
   int error_code_ = 0;
+  std::optional<Page> presented_;  // the page the port was given last
 };
 
 }  // namespace kvl

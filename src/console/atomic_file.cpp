@@ -1,0 +1,90 @@
+// The atomic commit: temporary file, flush, rename, flush the folder.
+#include "console/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "console/errors.hpp"
+#include "console/file_errors.hpp"
+
+namespace kvl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxLinkDepth = 40;
+
+[[noreturn]] void Fail(int error_number) {
+  throw RuntimeError(ErrorForErrno(error_number));
+}
+
+// The file a name finally stands for; a dangling link gives the path it points to.
+fs::path ResolveLinks(fs::path path) {
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+    fs::path target = fs::read_symlink(path, error);
+    if (error) Fail(error.value());
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  Fail(ELOOP);
+}
+
+mode_t ModeFor(const fs::path& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
+  if (errno != ENOENT) Fail(errno);
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Makes the rename itself durable. The new content is already in place when this runs, so a
+// folder that cannot be flushed is not reported as a failed write.
+void SyncFolder(const fs::path& folder) {
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+void WriteFileAtomically(const fs::path& path, const std::string& bytes) {
+  const fs::path target = ResolveLinks(path);
+  const mode_t mode = ModeFor(target);
+  const fs::path folder = target.parent_path();
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) Fail(errno);
+  int error_number = 0;
+  if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) error_number = errno;
+  if (close(fd) != 0 && error_number == 0) error_number = errno;
+  if (error_number == 0 && rename(temporary.c_str(), target.c_str()) != 0) error_number = errno;
+  if (error_number != 0) {
+    unlink(temporary.c_str());
+    Fail(error_number);
+  }
+  SyncFolder(folder);
+}
+
+}  // namespace kvl

@@ -1,0 +1,123 @@
+// Random-access byte files under file numbers, with 1-based positions and zeros past the end.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "console/atomic_file.hpp"
+#include "console/console.hpp"
+#include "console/file_errors.hpp"
+#include "console/file_name.hpp"
+#include "console/numbers.hpp"
+#include "console/open_file.hpp"
+
+namespace kvl {
+namespace {
+
+constexpr int kMaxFileNumber = 255;
+constexpr int kOpenFlags = O_RDWR | O_CREAT | O_CLOEXEC;
+
+// The 0-based offset of a 1-based position, or -1 when a range of length bytes from there
+// does not fit a file.
+off_t OffsetOf(double position, std::size_t length) {
+  const long p = ToWhole(position);
+  if (p < 1 || p > INT_MAX || length > static_cast<std::size_t>(INT_MAX)) return -1;
+  return static_cast<off_t>(p - 1);
+}
+
+}  // namespace
+
+void Console::OpenByteFile(const std::string& name, int number) {
+  if (number < 1 || number > kMaxFileNumber) RaiseError(kErrorBadFileNumber);
+  if (files_.count(number)) RaiseError(kErrorFileAlreadyOpen);
+  const auto folded = FoldFileName(name);
+  if (!folded) RaiseError(kErrorBadFileName);
+  std::filesystem::path path = folder_ / *folded;
+  const int fd = open(path.c_str(), kOpenFlags, 0666);
+  if (fd < 0) RaiseError(ErrorForErrno(errno));
+  files_[number] = std::make_unique<OpenFile>(fd, std::move(path));
+}
+
+void Console::ReadBytes(int number, double position, std::string& buffer) {
+  const int fd = File(number).fd;
+  const off_t offset = OffsetOf(position, buffer.size());
+  if (offset < 0) RaiseError(kErrorBadPosition);
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n =
+        pread(fd, buffer.data() + done, buffer.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseError(ErrorForErrno(errno));
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(done), buffer.end(), '\0');
+}
+
+void Console::WriteBytes(int number, double position, const std::string& bytes) {
+  const int fd = File(number).fd;
+  const off_t offset = OffsetOf(position, bytes.size());
+  if (offset < 0) RaiseError(kErrorBadPosition);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) RaiseError(n == 0 ? kErrorDiskFull : ErrorForErrno(errno));
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void Console::CommitBytes(int number, double position, const std::string& bytes) {
+  OpenFile& file = File(number);
+  const off_t offset = OffsetOf(position, bytes.size());
+  if (offset < 0) RaiseError(kErrorBadPosition);
+  std::string content = FileContent(number);
+  const std::size_t start = static_cast<std::size_t>(offset);
+  if (content.size() < start + bytes.size()) content.resize(start + bytes.size(), '\0');
+  content.replace(start, bytes.size(), bytes);
+  try {
+    WriteFileAtomically(file.path, content);
+  } catch (const RuntimeError& error) {
+    RaiseError(error.code);
+  }
+  // The number must now stand for the new file, not the replaced one it still holds open.
+  const int fd = open(file.path.c_str(), kOpenFlags, 0666);
+  if (fd < 0) {
+    files_.erase(number);
+    RaiseError(ErrorForErrno(errno));
+  }
+  close(file.fd);
+  file.fd = fd;
+}
+
+std::string Console::FileContent(int number) {
+  const int fd = File(number).fd;
+  struct stat info {};
+  if (fstat(fd, &info) != 0) RaiseError(ErrorForErrno(errno));
+  std::string content(static_cast<std::size_t>(info.st_size), '\0');
+  ReadBytes(number, 1, content);
+  return content;
+}
+
+std::filesystem::path Console::FilePath(int number) const {
+  const auto it = files_.find(number);
+  // Asking for the path of a number that is not open is an error like any other: recorded.
+  if (it == files_.end()) const_cast<Console*>(this)->RaiseError(kErrorBadFileNumber);
+  return it->second->path;
+}
+
+// Closing a number that is not open is harmless, as it is on the classic consoles.
+void Console::CloseFile(int number) {
+  files_.erase(number);
+}
+
+Console::OpenFile& Console::File(int number) {
+  const auto it = files_.find(number);
+  if (it == files_.end()) RaiseError(kErrorBadFileNumber);
+  return *it->second;
+}
+
+}  // namespace kvl

@@ -1,0 +1,96 @@
+// The console's pages, cursor placement, colours, page selection and copy, errors and end.
+#include "console/console.hpp"
+
+#include <csignal>
+
+#include "console/numbers.hpp"
+#include "console/open_file.hpp"
+
+namespace kvl {
+namespace {
+
+bool IsPage(long page) {
+  return page >= 0 && page < kPageCount;
+}
+
+}  // namespace
+
+Console::Console(Port& port, std::filesystem::path folder)
+    : port_(port), folder_(std::move(folder)) {
+  // A write past a file-size limit must fail with an error the editor reports, not kill it.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+Console::~Console() = default;
+
+void Console::MoveCursor(double row, double column) {
+  const long r = ToWhole(row);
+  const long c = ToWhole(column);
+  if (r < 1 || r > kScreenRows - 1 || c < 1 || c > kScreenColumns) RaiseError(kErrorOutOfRange);
+  cursor_row_ = static_cast<int>(r);
+  cursor_column_ = static_cast<int>(c);
+}
+
+void Console::SetColor(double foreground, double background) {
+  const long fg = ToWhole(foreground);
+  const long bg = ToWhole(background);
+  if (fg < 0 || fg > 31 || bg < 0 || bg > 15) RaiseError(kErrorOutOfRange);
+  colour_.foreground = static_cast<std::uint8_t>(fg % 16);
+  colour_.blink = fg >= 16;
+  colour_.background = static_cast<std::uint8_t>(bg % 8);
+}
+
+void Console::ClearScreen() {
+  Cell blank = colour_;
+  blank.code = ' ';
+  pages_[active_].cells.fill(blank);
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+}
+
+// A mode set starts the text screen afresh, as the video BIOS does: both pages blank in
+// light grey on black, page 0 written and shown, the cursor home. The colours chosen with
+// SetColor stay for the writes that follow.
+void Console::SetTextMode() {
+  for (Page& page : pages_) page = Page{};
+  active_ = 0;
+  visible_ = 0;
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+}
+
+void Console::SelectPages(double active, double visible) {
+  const long a = ToWhole(active);
+  const long v = ToWhole(visible);
+  if (!IsPage(a) || !IsPage(v)) RaiseError(kErrorOutOfRange);
+  active_ = static_cast<int>(a);
+  visible_ = static_cast<int>(v);
+}
+
+void Console::CopyPage(double from, double to) {
+  const long f = ToWhole(from);
+  const long t = ToWhole(to);
+  if (!IsPage(f) || !IsPage(t)) RaiseError(kErrorOutOfRange);
+  pages_[t] = pages_[f];
+}
+
+// There is no video BIOS behind a terminal; the requests are kept so callers can be checked.
+void Console::VideoBiosCall(int ax, int bx) {
+  bios_calls_.emplace_back(ax, bx);
+}
+
+double Console::TimeOfDay() {
+  return port_.TimeOfDay();
+}
+
+void Console::RaiseError(int n) {
+  error_code_ = n;
+  throw RuntimeError(n);
+}
+
+void Console::EndProgram(int status) {
+  files_.clear();
+  throw ProgramEnd{status};
+}
+
+}  // namespace kvl

@@ -1,0 +1,85 @@
+// Line input: a prompt, an edited entry echoed at the cursor, and refusal of unfit entries.
+#include <string_view>
+
+#include "console/console.hpp"
+#include "console/number_entry.hpp"
+
+namespace kvl {
+namespace {
+
+constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kEnter = 13;
+constexpr unsigned char kEscape = 27;
+// The classic console line buffer; also keeps an entry well within the 24 text rows.
+constexpr std::size_t kMaxEntry = 255;
+constexpr std::string_view kRedo = "Redo from start";
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string Console::ReadLine(const std::string& prompt) {
+  for (;;) {
+    std::string entry = ReadEntry(prompt);
+    if (entry.find(',') == std::string::npos) return entry;
+    WriteLine(std::string(kRedo));
+  }
+}
+
+// An empty entry is 0, as a numeric entry left blank has always been on these consoles.
+double Console::ReadNumber(const std::string& prompt) {
+  for (;;) {
+    std::string entry = ReadEntry(prompt);
+    if (entry.empty()) return 0;
+    if (entry.find(',') == std::string::npos) {
+      if (const auto value = ParseNumberEntry(entry)) return *value;
+    }
+    WriteLine(std::string(kRedo));
+  }
+}
+
+// Writes the prompt and collects keys up to Enter, which ends the line; the refusal text of
+// the callers therefore stands on the row below the entry. Backspace takes back the last
+// character, Escape the whole entry; extended and other control keys do nothing.
+std::string Console::ReadEntry(const std::string& prompt) {
+  WriteText(prompt);
+  std::string entry;
+  auto erase_last = [&] {
+    entry.pop_back();
+    if (cursor_column_ > 1) {
+      --cursor_column_;
+    } else if (cursor_row_ > 1) {
+      --cursor_row_;
+      cursor_column_ = kScreenColumns;
+    } else {
+      return;  // the character has scrolled off the top
+    }
+    WriteCharacter(' ');
+    --cursor_column_;
+  };
+  for (;;) {
+    WaitForKey(-1);
+    const std::string key = PollKey();
+    if (key.size() != 1) continue;
+    const auto code = static_cast<unsigned char>(key[0]);
+    if (code == kEnter) break;
+    if (code == kBackspace && !entry.empty()) {
+      erase_last();
+    } else if (code == kEscape) {
+      while (!entry.empty()) erase_last();
+    } else if (code >= 32 && entry.size() < kMaxEntry) {
+      WriteCharacter(code);
+      entry += key;
+    } else if (code >= 32) {
+      port_.Bell();
+    }
+  }
+  LineEnd();
+  return Trimmed(entry);
+}
+
+}  // namespace kvl
