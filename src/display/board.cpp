@@ -2,13 +2,13 @@
 // page 1, finds the player's start cell, and shows the picture with one page copy.
 #include "console/numbers.hpp"
 #include "shell/editor.hpp"
+#include "world/world_format.hpp"
 
 namespace kvl {
 namespace {
 
 constexpr int kVisiblePage = 0;
 constexpr int kDrawingPage = 1;
-constexpr int kPlayerKind = 1;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ void Editor::RedrawBoard() {
       const long i = ToWhole(DrawCellIndex);
       // A caller that forgot to set the first index must not read past the cell arrays.
       if (i < 1 || i >= kCellArraySize) console_.RaiseError(kErrorOutOfRange);
-      if (RedrawOnly == 0 && CellKind[i] == kPlayerKind) {
+      if (RedrawOnly == 0 && CellKind[i] == kPlayerStartKind) {
         PlayerRow = static_cast<float>(row);
         PlayerColumn = static_cast<float>(column);
         PlayerChar = CellChar[i];
