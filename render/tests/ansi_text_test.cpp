@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cell_print.hpp"
 #include "console/cp437.hpp"
-#include "support/page_text.hpp"
 
 namespace kvlrender {
 namespace {

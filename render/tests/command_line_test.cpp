@@ -1,0 +1,136 @@
+// The command: options, exit statuses and messages over crafted files; the world is never written.
+#include "command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "png_decode.hpp"
+#include "render_error.hpp"
+#include "support/temp_dir.hpp"
+#include "world_fixture.hpp"
+
+namespace kvlrender {
+namespace {
+
+using test::WorldFixture;
+
+TEST(CommandLine, RefusesCommandLinesThatMakeNoSense) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"W.KVL"},
+      {"--info"},
+      {"W.KVL", "--ansi", "--info"},
+      {"W.KVL", "-o"},
+      {"W.KVL", "-o", "a.png", "--ansi"},
+      {"W.KVL", "--ansi", "--board", "3"},
+      {"W.KVL", "--ansi", "--board"},
+      {"W.KVL", "--ansi", "--board", "1", "--screen"},
+      {"W.KVL", "--info", "--screen"},
+      {"W.KVL", "V.KVL", "--info"},
+      {"W.KVL", "--colour", "--info"},
+  };
+  for (const auto& args : cases) {
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    try {
+      ParseOptions(args);
+      ADD_FAILURE() << "accepted: " << line;
+    } catch (const RenderError& e) {
+      EXPECT_EQ(e.status, kExitUsage) << line;
+    }
+  }
+}
+
+TEST(CommandLine, ReadsBoardScreenAndOddFileNames) {
+  const Options board2 = ParseOptions({"--board", "2", "--ansi", "my world.kvl"});
+  EXPECT_EQ(board2.action, Action::kAnsi);
+  EXPECT_EQ(board2.board, 2);
+  EXPECT_EQ(board2.world, "my world.kvl");
+  const Options screen = ParseOptions({"-o", "-", "--screen", "--", "-dash.kvl"});
+  EXPECT_EQ(screen.action, Action::kPng);
+  EXPECT_EQ(screen.output, "-");
+  EXPECT_TRUE(screen.screen);
+  EXPECT_EQ(screen.world, "-dash.kvl");
+}
+
+class CommandRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("good world.kvl", WorldFixture().Player(1, 12, 30).bytes);
+    dir.Write("locked.kvl", WorldFixture().Player(1, 12, 30).Lock('L').bytes);
+    dir.Write("altered.kvl", WorldFixture().Player(1, 12, 30).Lock('u').bytes);
+    dir.Write("noplayer.kvl", WorldFixture().bytes);
+    dir.Write("empty.kvl", "");
+    std::filesystem::create_directory(dir / "folder.kvl");
+  }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  int Run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    return RunRender(args, out, err);
+  }
+
+  kvl::test::TempDir dir;
+  std::ostringstream out, err;
+};
+
+TEST_F(CommandRun, ExitStatusesAndMessages) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out_has, err_has;
+  };
+  const Case cases[] = {
+      {{Path("good world.kvl"), "--info"}, kExitOk, "the editor opens this world", ""},
+      {{Path("good world.kvl"), "--ansi"}, kExitOk, "\x1b[0m\n", ""},
+      {{Path("empty.kvl"), "--ansi"}, kExitOk, "\x1b[0m\n", "empty.kvl: note: the first byte is 0"},
+      {{Path("locked.kvl"), "--info"},
+       kExitRefused,
+       "\"L\" (locked)",
+       "locked.kvl: the world is locked: the editor refuses it"},
+      {{Path("locked.kvl"), "--ansi"}, kExitRefused, "", "locked.kvl: the world is locked"},
+      {{Path("altered.kvl"), "-o", Path("a.png")}, kExitRefused, "", "run-time error 127"},
+      {{Path("noplayer.kvl"), "--screen", "--ansi"}, kExitRefused, "", "run-time error 5"},
+      {{Path("none.kvl"), "--info"}, kExitUnreadable, "", "none.kvl: No such file or directory"},
+      {{Path("folder.kvl"), "--info"}, kExitUnreadable, "", "folder.kvl: not a regular file"},
+      {{Path("good world.kvl"), "-o", Path("good world.kvl")},
+       kExitOutput,
+       "",
+       "is the world file itself"},
+      {{Path("good world.kvl"), "-o", Path("no/such/folder.png")},
+       kExitOutput,
+       "",
+       "cannot write the picture"},
+      {{"--version"}, kExitOk, "kvlrender 0.2.3\n", ""},
+      {{"--help"}, kExitOk, "Exit status:", ""},
+      {{"--board", "9"}, kExitUsage, "", "kvlrender: --board takes 1 or 2, not 9"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = c.args.front() + " " + c.args.back();
+    EXPECT_EQ(Run(c.args), c.status) << line << "\n" << err.str();
+    EXPECT_NE(out.str().find(c.out_has), std::string::npos) << line;
+    EXPECT_NE(err.str().find(c.err_has), std::string::npos) << line << "\n" << err.str();
+    if (c.status != kExitOk) EXPECT_EQ(err.str().rfind("kvlrender: ", 0), 0u) << line;
+  }
+  EXPECT_FALSE(dir.Exists("a.png")) << "no picture of a refused world";
+  // Only read: every world keeps its bytes, and the empty one stays empty.
+  EXPECT_EQ(dir.Read("good world.kvl"), WorldFixture().Player(1, 12, 30).bytes);
+  EXPECT_EQ(dir.Read("empty.kvl"), "");
+}
+
+TEST_F(CommandRun, WritesPngFilesAndToStandardOutput) {
+  ASSERT_EQ(Run({Path("good world.kvl"), "-o", Path("board.png")}), kExitOk) << err.str();
+  const test::Pixels board = test::DecodePng(dir.Read("board.png"));
+  EXPECT_EQ(board.width, 531);
+  EXPECT_EQ(board.height, 368);
+
+  ASSERT_EQ(Run({Path("good world.kvl"), "--screen", "-o", "-"}), kExitOk) << err.str();
+  const test::Pixels screen = test::DecodePng(out.str());
+  EXPECT_EQ(screen.width, 720);
+  EXPECT_EQ(screen.height, 400);
+  EXPECT_EQ(screen.At(720 - 1, 0), 0x0000AAu) << "the sidebar's blue";
+}
+
+}  // namespace
+}  // namespace kvlrender

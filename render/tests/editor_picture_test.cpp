@@ -1,0 +1,77 @@
+// Pictures drawn by the headless editor: the board as loaded, board 2, the first screen.
+#include "editor_picture.hpp"
+
+#include <gtest/gtest.h>
+
+#include "cell_print.hpp"
+#include "world_fixture.hpp"
+
+namespace kvlrender {
+namespace {
+
+using kvl::test::MakeCell;
+using test::WorldFixture;
+
+std::string RowText(const Grid& grid, int row, int from, int to) {
+  std::string text;
+  for (int column = from; column <= to; ++column)
+    text += static_cast<char>(grid.At(row, column).code);
+  return text;
+}
+
+WorldFixture Sample() {
+  WorldFixture world;
+  world
+      .Set(1, 1, 1, 'A', 20, 3)       // blinking red on cyan
+      .Set(1, 2, 2, 'B', 200, 16)     // limited on load: blinking white on black
+      .Set(1, 3, 3, 'C', 7, 12)       // background 12 shows as 4
+      .Set(1, 23, 59, 219, 14, 1)     // the last cell of the board
+      .Set(1, 12, 30, 'P', 10, 2, 1)  // the player
+      .Set(1, 4, 10, 13, 14, 1)       // carriage return: acted on, no glyph
+      .Set(2, 1, 1, 'Z', 12, 5);
+  return world;
+}
+
+TEST(EditorPicture, BoardCellsAsTheEditorDrawsThem) {
+  const Grid board = BoardPicture(Sample().World(), 1);
+  ASSERT_EQ(board.rows, 23);
+  ASSERT_EQ(board.columns, 59);
+  struct Expect {
+    int row, column;
+    kvl::Cell cell;
+  };
+  const Expect cases[] = {
+      {1, 1, MakeCell('A', 4, 3, true)}, {2, 2, MakeCell('B', 15, 0, true)},
+      {3, 3, MakeCell('C', 7, 4)},       {23, 59, MakeCell(219, 14, 1)},
+      {4, 10, MakeCell(32, 15, 0)},    // the page as cleared before the cells are drawn
+      {5, 5, MakeCell(0, 0, 0)},       // a zero record is character 0, black on black
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(board.At(c.row, c.column), c.cell) << "row " << c.row << " column " << c.column;
+}
+
+TEST(EditorPicture, SecondBoard) {
+  const Grid board = BoardPicture(Sample().World(), 2);
+  EXPECT_EQ(board.At(1, 1), MakeCell('Z', 12, 5));
+  EXPECT_EQ(board.At(23, 59), MakeCell(0, 0, 0));
+}
+
+TEST(EditorPicture, FirstEditingScreen) {
+  const Grid screen = ScreenPicture(Sample().World());
+  ASSERT_EQ(screen.rows, 25);
+  ASSERT_EQ(screen.columns, 80);
+  EXPECT_EQ(screen.At(1, 1), MakeCell('A', 4, 3, true));
+  EXPECT_EQ(RowText(screen, 2, 63, 77), "   KVL Editor  ");
+  EXPECT_EQ(screen.At(2, 63), MakeCell(' ', 0, 7));
+  EXPECT_EQ(RowText(screen, 4, 65, 75), std::string(11, ' ')) << "status field cleared";
+  for (int row : {24, 25}) EXPECT_EQ(RowText(screen, row, 1, 80), std::string(80, ' '));
+}
+
+TEST(EditorPicture, NewWorldIsTheBlankWorldTheEditorCreates) {
+  const Grid board = BoardPicture(WorldBytes{}, 1);
+  EXPECT_EQ(board.At(1, 1), MakeCell(32, 15, 0));
+  EXPECT_EQ(board.At(23, 59), MakeCell(32, 15, 0));
+}
+
+}  // namespace
+}  // namespace kvlrender
