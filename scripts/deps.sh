@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libvterm-dev libansilove-dev)
+  libbenchmark-dev libvterm-dev libansilove-dev libpng-dev)
 if [ "${KVL_NEED_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 
 missing=()
