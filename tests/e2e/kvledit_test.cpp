@@ -29,6 +29,20 @@ TEST_F(Kvledit, FirstScreenAsksForTheWorldName) {
   EXPECT_TRUE(session_.AltScreen());
 }
 
+TEST_F(Kvledit, ExitScreenStaysOnViewAfterTheEnd) {
+  ASSERT_TRUE(session_.WaitForText(kPrompt, kPatience));
+  session_.Type(U"town.kvl");
+  session_.Key(VTERM_KEY_ENTER);
+  std::optional<ExitStatus> status = session_.WaitForExit(kPatience);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_FALSE(session_.AltScreen());
+  EXPECT_TRUE(session_.CursorVisible());
+  EXPECT_NE(session_.ScreenText().find("Please do NOT add .KVL to the file name."),
+            std::string::npos)
+      << session_.ScreenText();
+}
+
 TEST_F(Kvledit, CtrlCIsAKeyNotAnEnd) {
   ASSERT_TRUE(session_.WaitForText(kPrompt, kPatience));
   session_.Type(U"c", VTERM_MOD_CTRL);

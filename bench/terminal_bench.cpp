@@ -1,0 +1,96 @@
+// Bytes the terminal port writes for a one-cell change and for a full repaint, and the CPU
+// it uses while waiting for keys, measured in a pseudo-terminal.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "support/pty_harness.hpp"
+
+namespace {
+
+using kvl::test::PtySession;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kPatience{10000};
+
+std::unique_ptr<PtySession> StartProbe(const char* mode) {
+  auto session = std::make_unique<PtySession>(KVL_PROBE_PATH, std::vector<std::string>{mode},
+                                              std::filesystem::temp_directory_path());
+  if (!session->WaitForText(mode, kPatience)) throw std::runtime_error("probe did not start");
+  session->Pump(milliseconds(50));
+  return session;
+}
+
+// Sends key, waits until done() shows on the screen, and returns the bytes that came.
+std::size_t BytesFor(PtySession& session, const std::u32string& key,
+                     const std::function<bool()>& done) {
+  const std::size_t before = session.BytesReceived();
+  session.Type(key);
+  if (!session.WaitFor(done, kPatience)) throw std::runtime_error("no update");
+  session.Pump(milliseconds(5));  // whatever of the same update is still on its way
+  return session.BytesReceived() - before;
+}
+
+void OneCellChange(benchmark::State& state) {
+  std::unique_ptr<PtySession> probe = StartProbe("bench");
+  PtySession& session = *probe;
+  std::size_t bytes = 0;
+  char32_t shown = U' ';
+  for (auto _ : state) {
+    shown = shown == U'A' ? U'B' : U'A';
+    bytes += BytesFor(session, U"c", [&] { return session.CellAt(12, 40).glyph == shown; });
+  }
+  state.counters["bytes_per_update"] = static_cast<double>(bytes) / state.iterations();
+}
+BENCHMARK(OneCellChange)->Iterations(50)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void FullRepaint(benchmark::State& state) {
+  std::unique_ptr<PtySession> probe = StartProbe("bench");
+  PtySession& session = *probe;
+  std::size_t bytes = 0;
+  int shade = 0;
+  for (auto _ : state) {
+    ++shade;
+    const int fg = shade % 16, bg = (shade + 1) % 8;
+    auto painted = [&](int row, int column) {
+      kvl::test::ScreenCell cell = session.CellAt(row, column);
+      return cell.foreground == fg && cell.background == bg;
+    };
+    bytes += BytesFor(session, U"f", [&] { return painted(1, 1) && painted(25, 80); });
+  }
+  state.counters["bytes_per_update"] = static_cast<double>(bytes) / state.iterations();
+}
+BENCHMARK(FullRepaint)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// CPU used over two idle seconds, as a percentage of that time.
+void IdleCpu(benchmark::State& state, const char* program, const char* mode,
+             const char* ready_text) {
+  for (auto _ : state) {
+    PtySession session(program,
+                       mode[0] ? std::vector<std::string>{mode} : std::vector<std::string>{},
+                       std::filesystem::temp_directory_path());
+    if (!session.WaitForText(ready_text, kPatience)) {
+      state.SkipWithError("program did not reach its waiting screen");
+      return;
+    }
+    session.Pump(milliseconds(200));
+    const auto before = session.CpuTime();
+    session.Pump(milliseconds(2000));
+    const auto used = session.CpuTime() - before;
+    state.counters["cpu_percent"] = used.count() / 20'000.0;
+  }
+}
+BENCHMARK_CAPTURE(IdleCpu, probe_timed_waits, KVL_PROBE_PATH, "idle", "idle")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(IdleCpu, kvledit_world_prompt, KVLEDIT_PATH, "", "Name of World")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
