@@ -1,0 +1,100 @@
+// Time to load and save a world through the editor and its console, and a plain mode that
+// repeats one of them so a tracer can count the system calls it makes:
+//   kvl_bench_world --repeat load|save|none COUNT
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/console.hpp"
+#include "shell/editor.hpp"
+#include "world/world_format.hpp"
+
+namespace {
+
+// Shows nothing; the world operations measured here never wait for a key.
+class QuietPort : public kvl::Port {
+ public:
+  void Present(const kvl::Page&) override {}
+  std::string NextKey(double) override { return {}; }
+  double TimeOfDay() override { return 0; }
+  void Pause(double) override {}
+  void Bell() override {}
+};
+
+// A full world with a player and some colour in every record, in a folder of its own.
+std::filesystem::path MakeFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kvl-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) abort();
+  return pattern;
+}
+
+struct OpenWorld {
+  OpenWorld() {
+    kvl::WorldContent world;
+    world.header = "BENCH";
+    for (int i = 1; i <= kvl::kWorldCells; ++i)
+      world.At(i) = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i % 32),
+                     static_cast<std::uint8_t>(i % 16), 0};
+    world.At(kvl::CellIndex(1, 12, 30)).kind = kvl::kPlayerStartKind;
+    std::ofstream(folder / "BENCH.KVL", std::ios::binary) << kvl::EncodeWorld(world);
+    editor.WorldName = "BENCH";
+    editor.OpenWorldFile();
+  }
+  ~OpenWorld() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  std::filesystem::path folder = MakeFolder();  // before the console that works in it
+  QuietPort port;
+  kvl::Console console{port, folder};
+  kvl::Editor editor{console};
+};
+
+void BM_LoadWorld(benchmark::State& state) {
+  OpenWorld w;
+  for (auto _ : state) w.editor.LoadWorld();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kvl::kWorldFileLength));
+}
+BENCHMARK(BM_LoadWorld);
+
+// Includes the flush to disk and the rename of the atomic commit.
+void BM_SaveWorld(benchmark::State& state) {
+  OpenWorld w;
+  w.editor.LoadWorld();
+  for (auto _ : state) w.editor.SaveWorld();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kvl::kWorldFileLength));
+}
+BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMicrosecond);
+
+void BM_WorldFileImage(benchmark::State& state) {
+  OpenWorld w;
+  w.editor.LoadWorld();
+  for (auto _ : state) benchmark::DoNotOptimize(w.editor.WorldFileImage());
+}
+BENCHMARK(BM_WorldFileImage);
+
+int Repeat(const char* what, int count) {
+  OpenWorld w;
+  w.editor.LoadWorld();
+  for (int i = 0; i < count; ++i) {
+    if (std::strcmp(what, "load") == 0) w.editor.LoadWorld();
+    if (std::strcmp(what, "save") == 0) w.editor.SaveWorld();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--repeat") == 0)
+    return Repeat(argv[2], std::atoi(argv[3]));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
