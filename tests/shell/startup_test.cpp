@@ -1,0 +1,247 @@
+// From program start to the first editing screen, on a scripted console with real files:
+// the prompt and banner, new and existing worlds, locked and altered worlds, bad names.
+#include <gtest/gtest.h>
+
+#include "display/expected_screen.hpp"
+#include "support/scenario.hpp"
+
+namespace kvl::test {
+namespace {
+
+constexpr int kErrorEnd = 1;
+constexpr std::size_t kFileLength = 10869;
+const std::string kBannerText =
+    "KVL World Editor Beta v 0.2.3\n"
+    "\n"
+    "Written by the kvledit developers\n"
+    "Help texts by the kvledit developers\n"
+    "\n"
+    "Thanks to all who documented the 350-line text mode\n"
+    "\n"
+    "Press any key to start the KVL World Editor";
+const std::string kPrompt = "Name of World to create/edit\nDO NOT add .KVL\n";
+
+// A world file of blank cells (32, 15, 0, 0) on both boards with the given records changed.
+struct Record {
+  int index;
+  unsigned char code, foreground, background, kind;
+};
+std::string WorldFile(const std::string& header, char lock,
+                      std::initializer_list<Record> records = {}) {
+  std::string file = header + lock + std::string(4, '\0');
+  for (int i = 1; i <= 2714; ++i) file += std::string("\x20\x0F\x00\x00", 4);
+  for (const Record& r : records) {
+    const std::size_t at = 13 + 4 * static_cast<std::size_t>(r.index - 1);
+    file[at] = static_cast<char>(r.code);
+    file[at + 1] = static_cast<char>(r.foreground);
+    file[at + 2] = static_cast<char>(r.background);
+    file[at + 3] = static_cast<char>(r.kind);
+  }
+  return file;
+}
+
+TEST(StartUp, NewNameCreatesTheFileAtOnceAndTheBannerFollows) {
+  Scenario s;
+  s.port.Type("new1\r");  // the script ends at the banner's wait for a key
+  EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
+
+  EXPECT_TRUE(s.dir.Exists("NEW1.KVL"));
+  EXPECT_EQ(s.File("NEW1.KVL"), "");
+  EXPECT_EQ(PageText(s.Screen()), kPrompt + "-->new1\n\n" + kBannerText);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      // White on black; a blank only needs the black background to look so.
+      const Cell& cell = s.Screen().At(row, column);
+      const int foreground = cell.code == ' ' ? cell.foreground : 15;
+      ASSERT_EQ(Describe(MakeCell(cell.code, foreground, 0)), Describe(cell))
+          << row << "," << column;
+    }
+  }
+  const std::vector<std::pair<int, int>> bios = {{0x1201, 0x30}, {0x0003, 0x30}};
+  EXPECT_EQ(s.console.VideoBiosCalls(), bios);
+  EXPECT_EQ(s.editor.WorldName, "new1");
+  EXPECT_EQ(s.editor.WorldFileName, "new1.KVL");
+}
+
+struct NewWorldCase {
+  const char* typed;
+  const char* file;
+  const char* header;
+};
+
+class NewWorld : public testing::TestWithParam<NewWorldCase> {};
+
+// The banner key is "x", which as a command would open the player-character prompt.
+TEST_P(NewWorld, SavesTheBlankWorldAndShowsItsFirstScreen) {
+  const NewWorldCase& c = GetParam();
+  Scenario s;
+  s.port.Type(std::string(c.typed) + "\r").Key("x");
+  EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
+
+  std::string expected = std::string(c.header) + "U" + std::string(4, '\0');
+  for (int i = 1; i <= 1357; ++i)
+    expected += i == 679 ? std::string("\x02\x0F\x01\x01", 4) : std::string("\x20\x0F\x00\x00", 4);
+  expected += std::string(4 * 1357, '\0');
+  const std::string saved = s.File(c.file);
+  ASSERT_EQ(saved.size(), kFileLength);
+  EXPECT_TRUE(saved == expected) << "the saved bytes differ";
+
+  EXPECT_EQ(PageDifferences(s.Screen(), ExpectedFirstScreen()), "");
+  EXPECT_EQ(s.editor.LoadStatus, 1);
+  EXPECT_EQ(s.editor.CreatingWorld, 0);
+  EXPECT_EQ(s.editor.CreateStatus, 0);
+  EXPECT_EQ(s.editor.PlayerCellIndex, 679);
+  EXPECT_EQ(s.editor.CellKind[679], 1);
+  EXPECT_EQ(s.dir.Listing(), c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NewWorld,
+                         testing::Values(NewWorldCase{"abcd", "ABCD.KVL", "abcd    "},
+                                         NewWorldCase{"Eight_ch", "EIGHT_CH.KVL", "Eight_ch"}));
+
+TEST(StartUp, FileWhoseFirstByteIsZeroGetsANewWorldAndKeepsItsTail) {
+  Scenario s;
+  std::string old = WorldFile("OLD     ", 'U');
+  old[0] = '\0';
+  s.dir.Write("OLD.KVL", old + "tail");
+  s.port.Type("old\r").Key(" ");
+  EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
+
+  const std::string saved = s.File("OLD.KVL");
+  EXPECT_EQ(saved.substr(0, 13), std::string("old     U\0\0\0\0", 13));
+  EXPECT_EQ(saved.substr(kFileLength), "tail");
+  EXPECT_EQ(PageDifferences(s.Screen(), ExpectedFirstScreen()), "");
+}
+
+// The world typed in lower case opens the upper-case file; every cell is drawn as stored,
+// control codes as the console acts on them, and nothing is written back.
+TEST(StartUp, ExistingWorldIsDrawnCellForCell) {
+  Scenario s;
+  const std::string file = WorldFile("MINE    ", 'U',
+                                     {{CellIndex(1, 2, 5), 7, 4, 2, 0},
+                                      {CellIndex(1, 2, 6), 13, 4, 2, 0},
+                                      {CellIndex(1, 3, 7), 28, 4, 2, 0},
+                                      {CellIndex(1, 3, 8), 31, 4, 2, 0},
+                                      {CellIndex(1, 6, 10), 9, 4, 2, 0},
+                                      {CellIndex(1, 8, 1), 0, 200, 16, 0},
+                                      {CellIndex(1, 8, 2), 255, 31, 15, 7},
+                                      {CellIndex(1, 8, 3), 3, 20, 9, 0},
+                                      {CellIndex(1, 20, 40), 2, 14, 4, 1},
+                                      {CellIndex(2, 1, 1), 'Z', 4, 4, 0}});
+  s.dir.Write("MINE.KVL", file);
+  s.port.Type("mine\r").Key(" ");
+  EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
+
+  const Page expected = ExpectedFirstScreen([](int row, int column) {
+    struct Look {
+      int row, column;
+      Cell cell;
+    };
+    const Look looks[] = {
+        {6, 10, MakeCell(' ', 4, 2)},        // tab: spaces in the cell's colours
+        {8, 1, MakeCell(0, 15, 0, true)},    // foreground 200 loads as 31, background 16 as 0
+        {8, 2, MakeCell(255, 15, 7, true)},  // background 15 shows as 7
+        {8, 3, MakeCell(3, 4, 1, true)},     // foreground 20 is red, blinking
+        {20, 40, MakeCell(2, 14, 4)},        // the player, in its own colours
+    };
+    for (const Look& look : looks) {
+      if (look.row == row && look.column == column) return look.cell;
+    }
+    return MakeCell(' ', 15, 0);  // blank cells and the codes 7, 13, 28, 31
+  });
+  EXPECT_EQ(PageDifferences(s.Screen(), expected), "");
+  EXPECT_EQ(s.port.Bells(), 1);
+  EXPECT_EQ(s.editor.PlayerRow, 20);
+  EXPECT_EQ(s.editor.PlayerColumn, 40);
+  EXPECT_EQ(s.editor.CellChar[CellIndex(2, 1, 1)], 'Z');
+  EXPECT_TRUE(s.File("MINE.KVL") == file) << "the world file was written";
+}
+
+TEST(StartUp, WorldWithoutAPlayerOpensNormally) {
+  Scenario s;
+  s.dir.Write("NOPL.KVL", WorldFile("NOPL    ", 'U'));
+  s.port.Type("nopl\r").Key(" ");
+  EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
+  EXPECT_EQ(PageDifferences(s.Screen(), ExpectedFirstScreen()), "");
+}
+
+// The script ends at the wait after "Locked.....": the screen then shows what was on view
+// while the world was being loaded.
+TEST(StartUp, LockedWorldShowsLockedAndWaits) {
+  Scenario s;
+  const std::string file = WorldFile("LOCK    ", 'L');
+  s.dir.Write("LOCK.KVL", file);
+  s.port.Type("lock\r").Key(" ");
+  EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
+
+  EXPECT_EQ(s.console.ActivePage(), 0);
+  EXPECT_EQ(s.port.LastPresented(), s.Screen());
+  EXPECT_EQ(RowText(s.Screen(), 4, 65, 75), "Locked.....");
+  for (int column = 65; column <= 75; ++column)
+    EXPECT_EQ(Describe(s.Screen().At(4, column)),
+              Describe(MakeCell("Locked....."[column - 65], 14, 1)));
+  EXPECT_EQ(Describe(s.Screen().At(2, 66)), Describe(ExpectedSidebarCell(2, 66)));
+  EXPECT_EQ(RowTrimmed(s.Screen(), 1).substr(0, 59), std::string(59, ' '));
+  EXPECT_TRUE(s.File("LOCK.KVL") == file);
+}
+
+TEST(StartUp, LockedWorldBringsThePromptBackWithNothingElseReset) {
+  Scenario s;
+  const std::string file = WorldFile("LOCK    ", 'L');
+  s.dir.Write("LOCK.KVL", file);
+  s.port.Type("lock\r").Key(" ").Key("k");  // banner key, then the key after "Locked....."
+  EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
+
+  EXPECT_EQ(PageText(s.Screen()), kPrompt + "-->");
+  EXPECT_EQ(s.editor.WorldLocked, 0);
+  EXPECT_EQ(s.editor.LoadStatus, 0);
+  EXPECT_EQ(s.editor.FirstPlayerPlacement, 1);
+  EXPECT_EQ(s.console.VideoBiosCalls().size(), 2u);
+  EXPECT_TRUE(s.File("LOCK.KVL") == file);
+
+  // Another name then goes on to its editing screen.
+  Scenario t;
+  t.dir.Write("LOCK.KVL", file);
+  t.port.Type("lock\r").Key(" ").Key("k").Type("fresh\r").Key(" ");
+  EXPECT_EQ(t.Run(), Scenario::kScriptEnded);
+  EXPECT_EQ(PageDifferences(t.Screen(), ExpectedFirstScreen()), "");
+  EXPECT_EQ(t.File("FRESH.KVL").size(), kFileLength);
+  EXPECT_TRUE(t.File("LOCK.KVL") == file);
+}
+
+TEST(StartUp, AlteredLockFlagEndsWithTheHandEditingMessage) {
+  Scenario s;
+  const std::string file = WorldFile("EDIT    ", 'u');
+  s.dir.Write("EDIT.KVL", file);
+  s.port.Type("edit\r").Key(" ");
+  EXPECT_EQ(s.Run(), kErrorEnd);
+  EXPECT_EQ(PageText(s.Screen()), "Please don not try to HEX/ASCII edit the KVL World files.");
+  EXPECT_EQ(Describe(s.Screen().At(25, 80)), Describe(MakeCell(' ', 15, 0)));
+  EXPECT_TRUE(s.File("EDIT.KVL") == file);
+}
+
+class BadName : public testing::TestWithParam<const char*> {};
+
+TEST_P(BadName, EndsWithTheFileNameMessageAndNoFile) {
+  Scenario s;
+  s.port.Type(std::string(GetParam()) + "\r");
+  EXPECT_EQ(s.Run(), kErrorEnd);
+  EXPECT_EQ(PageText(s.Screen()), "Please do NOT add .KVL to the file name.");
+  EXPECT_EQ(Describe(s.Screen().At(1, 1)), Describe(MakeCell('P', 15, 0)));
+  EXPECT_EQ(s.dir.Listing(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BadName,
+                         testing::Values("test.kvl", "TEST.KVL", "", "   ", "ninechars", "a+b",
+                                         "a:b", "x/y"));
+
+TEST(StartUp, CommaAtThePromptAsksAgainFurtherDown) {
+  Scenario s;
+  s.port.Type("a,b\r").Type("good\r");
+  EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
+  EXPECT_EQ(PageText(s.Screen()), kPrompt + "-->a,b\nRedo from start\n-->good\n\n" + kBannerText);
+  EXPECT_EQ(s.dir.Listing(), "GOOD.KVL");
+}
+
+}  // namespace
+}  // namespace kvl::test
