@@ -42,12 +42,15 @@ void WritePng(const Options& options, const std::string& png, std::ostream& out)
   std::error_code ec;
   if (std::filesystem::equivalent(options.output, options.world, ec))
     throw RenderError(kExitOutput, options.output + ": is the world file itself; not overwritten");
+  const RenderError failed(kExitOutput, options.output + ": cannot write the picture");
   std::ofstream file(options.output, std::ios::binary | std::ios::trunc);
-  if (file) file.write(png.data(), static_cast<std::streamsize>(png.size()));
-  if (!file || !file.flush()) {
-    file.close();
+  if (!file) throw failed;
+  file.write(png.data(), static_cast<std::streamsize>(png.size()));
+  file.close();
+  if (!file) {
+    // Only the file just truncated is removed: a half picture is worse than none.
     std::filesystem::remove(options.output, ec);
-    throw RenderError(kExitOutput, options.output + ": cannot write the picture");
+    throw failed;
   }
 }
 
@@ -147,7 +150,10 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   Options options;
   try {
     options = ParseOptions(args);
-    return Run(options, out, err);
+    const int status = Run(options, out, err);
+    // A full disk or a closed pipe must not pass for success.
+    if (!out.flush()) throw RenderError(kExitOutput, "cannot write to standard output");
+    return status;
   } catch (const RenderError& e) {
     // A refusal is about the world: name it, as the read errors do.
     const bool about_world = e.status == kExitRefused;

@@ -102,6 +102,10 @@ TEST_F(CommandRun, ExitStatusesAndMessages) {
        kExitOutput,
        "",
        "cannot write the picture"},
+      {{Path("good world.kvl"), "-o", Path("folder.kvl")},
+       kExitOutput,
+       "",
+       "folder.kvl: cannot write the picture"},
       {{"--version"}, kExitOk, "kvlrender 0.2.3\n", ""},
       {{"--help"}, kExitOk, "Exit status:", ""},
       {{"--board", "9"}, kExitUsage, "", "kvlrender: --board takes 1 or 2, not 9"},
@@ -114,9 +118,17 @@ TEST_F(CommandRun, ExitStatusesAndMessages) {
     if (c.status != kExitOk) EXPECT_EQ(err.str().rfind("kvlrender: ", 0), 0u) << line;
   }
   EXPECT_FALSE(dir.Exists("a.png")) << "no picture of a refused world";
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.kvl"))
+      << "a failed write removes nothing";
   // Only read: every world keeps its bytes, and the empty one stays empty.
   EXPECT_EQ(dir.Read("good world.kvl"), WorldFixture().Player(1, 12, 30).bytes);
   EXPECT_EQ(dir.Read("empty.kvl"), "");
+}
+
+TEST_F(CommandRun, FailedStandardOutputIsAnError) {
+  std::ostream broken(nullptr);  // every write fails, as on a full disk
+  EXPECT_EQ(RunRender({Path("good world.kvl"), "--ansi"}, broken, err), kExitOutput);
+  EXPECT_NE(err.str().find("cannot write to standard output"), std::string::npos);
 }
 
 TEST_F(CommandRun, WritesPngFilesAndToStandardOutput) {

@@ -43,8 +43,8 @@ TEST(EditorPicture, BoardCellsAsTheEditorDrawsThem) {
   const Expect cases[] = {
       {1, 1, MakeCell('A', 4, 3, true)}, {2, 2, MakeCell('B', 15, 0, true)},
       {3, 3, MakeCell('C', 7, 4)},       {23, 59, MakeCell(219, 14, 1)},
-      {4, 10, MakeCell(32, 15, 0)},    // the page as cleared before the cells are drawn
-      {5, 5, MakeCell(0, 0, 0)},       // a zero record is character 0, black on black
+      {4, 10, MakeCell(32, 15, 0)},  // the page as cleared before the cells are drawn
+      {5, 5, MakeCell(0, 0, 0)},     // a zero record is character 0, black on black
   };
   for (const auto& c : cases)
     EXPECT_EQ(board.At(c.row, c.column), c.cell) << "row " << c.row << " column " << c.column;
