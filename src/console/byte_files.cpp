@@ -27,6 +27,21 @@ off_t OffsetOf(double position, std::size_t length) {
   return static_cast<off_t>(p - 1);
 }
 
+// Moves size bytes with pread or pwrite, looping on short transfers, until all are moved or
+// the file gives no more. Returns how many moved, or -1 with errno set.
+template <typename Transfer, typename Data>
+ssize_t TransferAll(Transfer transfer, int fd, Data* data, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = transfer(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
 }  // namespace
 
 void Console::OpenByteFile(const std::string& name, int number) {
@@ -44,30 +59,18 @@ void Console::ReadBytes(int number, double position, std::string& buffer) {
   const int fd = File(number).fd;
   const off_t offset = OffsetOf(position, buffer.size());
   if (offset < 0) RaiseError(kErrorBadPosition);
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t n =
-        pread(fd, buffer.data() + done, buffer.size() - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RaiseError(ErrorForErrno(errno));
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(done), buffer.end(), '\0');
+  const ssize_t done = TransferAll(pread, fd, buffer.data(), buffer.size(), offset);
+  if (done < 0) RaiseError(ErrorForErrno(errno));
+  std::fill(buffer.begin() + done, buffer.end(), '\0');
 }
 
 void Console::WriteBytes(int number, double position, const std::string& bytes) {
   const int fd = File(number).fd;
   const off_t offset = OffsetOf(position, bytes.size());
   if (offset < 0) RaiseError(kErrorBadPosition);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n =
-        pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) RaiseError(n == 0 ? kErrorDiskFull : ErrorForErrno(errno));
-    done += static_cast<std::size_t>(n);
-  }
+  const ssize_t done = TransferAll(pwrite, fd, bytes.data(), bytes.size(), offset);
+  if (done < 0) RaiseError(ErrorForErrno(errno));
+  if (static_cast<std::size_t>(done) < bytes.size()) RaiseError(kErrorDiskFull);
 }
 
 void Console::CommitBytes(int number, double position, const std::string& bytes) {
