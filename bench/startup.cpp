@@ -1,0 +1,93 @@
+// Start-up times of the editor's own work on the scripted console: from launch to the banner
+// waiting for its key, and from that key to the first editing screen waiting for a command.
+// Real files in a temporary folder; a new world includes its creation and its durable save.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "console/console.hpp"
+#include "shell/editor.hpp"
+#include "support/scripted_port.hpp"
+#include "support/temp_dir.hpp"
+#include "world/world_format.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Notes the moment the banner key is handed to the editor.
+class TimedPort : public kvl::test::ScriptedPort {
+ public:
+  std::string NextKey(double timeout_seconds) override {
+    std::string key = ScriptedPort::NextKey(timeout_seconds);
+    if (key == kBannerKey) banner_key = Clock::now();
+    return key;
+  }
+  static constexpr char kBannerKey[] = "!";
+  Clock::time_point banner_key;
+};
+
+struct Times {
+  double to_banner;
+  double to_editing_screen;
+};
+
+// One whole start-up in a fresh folder; the run ends when the editor asks for a command.
+Times StartUp(bool existing_world) {
+  kvl::test::TempDir dir;
+  if (existing_world) {
+    kvl::WorldContent world;
+    world.header = "BENCH   ";
+    for (int i = 1; i <= kvl::kWorldCells; ++i)
+      world.At(i) = {static_cast<std::uint8_t>(32 + i % 200), static_cast<std::uint8_t>(i % 32),
+                     static_cast<std::uint8_t>(i % 16), 0};
+    world.At(kvl::CellIndex(1, 12, 30)).kind = kvl::kPlayerStartKind;
+    dir.Write("BENCH.KVL", kvl::EncodeWorld(world));
+  }
+  TimedPort port;
+  port.Type("bench\r").Key(TimedPort::kBannerKey);
+  kvl::Console console(port, dir.path());
+  kvl::Editor editor(console);
+
+  const Clock::time_point launch = Clock::now();
+  try {
+    editor.Run();
+  } catch (const kvl::test::ScriptEnded&) {
+  }
+  const Clock::time_point ready = Clock::now();
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  return {seconds(port.banner_key - launch), seconds(ready - port.banner_key)};
+}
+
+void Measure(benchmark::State& state, bool existing_world, bool banner_part) {
+  for (auto _ : state) {
+    const Times t = StartUp(existing_world);
+    state.SetIterationTime(banner_part ? t.to_banner : t.to_editing_screen);
+  }
+}
+
+void BM_LaunchToBanner(benchmark::State& state) {
+  Measure(state, state.range(0) == 1, true);
+}
+void BM_BannerKeyToEditingScreen(benchmark::State& state) {
+  Measure(state, state.range(0) == 1, false);
+}
+
+// Argument 0: a new world; 1: an existing world.
+BENCHMARK(BM_LaunchToBanner)
+    ->ArgName("existing")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BannerKeyToEditingScreen)
+    ->ArgName("existing")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
