@@ -19,10 +19,12 @@ class Kvledit : public ::testing::Test {
 };
 
 TEST_F(Kvledit, FirstScreenAsksForTheWorldName) {
-  ASSERT_TRUE(session_.WaitForText(kPrompt, kPatience)) << session_.ScreenText();
+  // The prompt may arrive in pieces: wait for its last part.
+  ASSERT_TRUE(
+      session_.WaitFor([&] { return session_.RowText(3).substr(0, 3) == "-->"; }, kPatience))
+      << session_.ScreenText();
   EXPECT_EQ(session_.RowText(1), kPrompt);
   EXPECT_EQ(session_.RowText(2), "DO NOT add .KVL");
-  EXPECT_EQ(session_.RowText(3).substr(0, 3), "-->");
   ScreenCell cell = session_.CellAt(1, 1);
   EXPECT_EQ(cell.foreground, 15);
   EXPECT_EQ(cell.background, 0);

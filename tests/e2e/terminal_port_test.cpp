@@ -183,8 +183,13 @@ TEST_F(TerminalPort, SmallWindowAsksForMoreRoomUntilResized) {
   session().Type(U"x");  // typed blind: dropped
   session().Pump(milliseconds(100));
   session().Resize(25, 80);
-  ASSERT_TRUE(session().WaitForText("keys", kPatience));
-  EXPECT_EQ(session().ScreenText().find("needs at least"), std::string::npos);
+  ASSERT_TRUE(session().WaitFor(
+      [&] {
+        return session().RowText(1) == "keys" &&
+               session().ScreenText().find("needs at least") == std::string::npos;
+      },
+      kPatience))
+      << session().ScreenText();
   EXPECT_EQ(session().RowText(2), "");
   session().Type(U"y");
   EXPECT_TRUE(session().WaitFor([&] { return session().RowText(2) == "1: 121"; }, kPatience));

@@ -1,0 +1,74 @@
+// Start-up through the real terminal: the first editing screen of a new world as the user sees
+// it, and the bad-name message left on view after the program has ended.
+#include <gtest/gtest.h>
+
+#include "console/cp437.hpp"
+#include "display/expected_screen.hpp"
+#include "e2e/e2e_support.hpp"
+#include "support/pty_harness.hpp"
+
+namespace kvl::test {
+namespace {
+
+constexpr milliseconds kPatience{10000};
+
+// Cells that differ from the expected page as the terminal shows them: glyph, colours and
+// blinking; a blank only needs its background, its foreground cannot be seen.
+std::string Differences(const PtySession& session, const Page& expected) {
+  std::string out;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& want = expected.At(row, column);
+      const ScreenCell got = session.CellAt(row, column);
+      const char32_t glyph = Cp437ToUnicode(want.code);
+      const bool blank = glyph == U' ' || glyph == U'\u00A0';
+      const bool same = (blank ? got.glyph == U' ' || got.glyph == glyph : got.glyph == glyph) &&
+                        got.background == want.background &&
+                        (blank || (got.foreground == want.foreground && got.blink == want.blink));
+      if (same) continue;
+      out += "(" + std::to_string(row) + "," + std::to_string(column) + ") U+" +
+             std::to_string(static_cast<unsigned>(got.glyph)) + " " +
+             std::to_string(got.foreground) + "/" + std::to_string(got.background) +
+             (got.blink ? "b" : "") + " expected " + Describe(want) + "\n";
+    }
+  }
+  return out;
+}
+
+TEST(StartUpInTerminal, NewWorldShowsTheFirstEditingScreen) {
+  ScratchFolder folder;
+  PtySession session(kEditor, {}, folder.path());
+  ASSERT_TRUE(session.WaitForText("-->", kPatience)) << session.ScreenText();
+  session.Type(U"neww");
+  session.Key(VTERM_KEY_ENTER);
+  ASSERT_TRUE(session.WaitForText("Press any key to start the KVL World Editor", kPatience))
+      << session.ScreenText();
+  session.Type(U" ");
+
+  // The cursor blinks, so wait for a moment that shows the glyph.
+  const Page expected = ExpectedFirstScreen();
+  session.WaitFor([&] { return Differences(session, expected).empty(); }, kPatience);
+  EXPECT_EQ(Differences(session, expected), "") << session.ScreenText();
+  EXPECT_TRUE(session.AltScreen());
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "NEWW.KVL"));
+}
+
+TEST(StartUpInTerminal, EmptyNameLeavesItsMessageOnViewAndReportsFailure) {
+  ScratchFolder folder;
+  PtySession session(kEditor, {}, folder.path());
+  ASSERT_TRUE(session.WaitForText("-->", kPatience)) << session.ScreenText();
+  session.Key(VTERM_KEY_ENTER);
+  const std::optional<ExitStatus> status = session.WaitForExit(kPatience);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_EQ(session.RowText(1), "Please do NOT add .KVL to the file name.") << session.ScreenText();
+  const ScreenCell first = session.CellAt(1, 1);
+  EXPECT_EQ(first.foreground, 15);
+  EXPECT_EQ(first.background, 0);
+  for (int row = 2; row <= kScreenRows; ++row) EXPECT_EQ(session.RowText(row), "") << row;
+}
+
+}  // namespace
+}  // namespace kvl::test
