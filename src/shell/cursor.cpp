@@ -1,15 +1,55 @@
+// The editing cursor: kept on the board, its glyph moved along with it, and its blink.
 #include "shell/editor.hpp"
+#include "tools/cell_text.hpp"
 
 namespace kvl {
+namespace {
 
-void Editor::ClampCursor() {}
+constexpr int kCursorGlyph = 197;
+constexpr int kGlyphForeground = 15;
+constexpr int kGlyphBackground = 0;
 
-void Editor::CursorMoved() {}
+// How long a blink shows the cell under the glyph. About five frames of a 60 Hz screen is
+// plainly seen, yet well below the gap between two keys of fast typing or key repeat, so a
+// blink never makes typing feel slow; keys typed meanwhile wait in the keyboard queue.
+constexpr double kBlinkPauseSeconds = 0.08;
 
-void Editor::MoveCursorGlyph() {}
+}  // namespace
 
-void Editor::RestorePrevCell() {}
+void Editor::ClampCursor() {
+  if (CursorRow > kBoardRows) CursorRow = kBoardRows;
+  if (CursorRow < 1) CursorRow = 1;
+  if (CursorColumn > kBoardColumns) CursorColumn = kBoardColumns;
+  if (CursorColumn < 1) CursorColumn = 1;
+}
 
-void Editor::BlinkCursor() {}
+void Editor::CursorMoved() {
+  ClampCursor();
+  ShowStatus();
+  if (DrawMode == 1) PlaceItem();
+  MoveCursorGlyph();
+}
+
+void Editor::MoveCursorGlyph() {
+  WriteCharAt(console_, PrevCursorRow, PrevCursorColumn, kGlyphForeground, kGlyphBackground, " ");
+  RestorePrevCell();
+  WriteCharAt(console_, CursorRow, CursorColumn, kGlyphForeground, kGlyphBackground,
+              CharText(console_, kCursorGlyph));
+}
+
+void Editor::RestorePrevCell() {
+  const int i = CellIndexAt(console_, CurrentBoard, PrevCursorRow, PrevCursorColumn);
+  WriteCharAt(console_, PrevCursorRow, PrevCursorColumn, CellForeground[i], CellBackground[i],
+              CharText(console_, CellChar[i]));
+}
+
+void Editor::BlinkCursor() {
+  const int i = CellIndexAt(console_, CurrentBoard, CursorRow, CursorColumn);
+  WriteCharAt(console_, CursorRow, CursorColumn, CellForeground[i], CellBackground[i],
+              CharText(console_, CellChar[i]));
+  console_.Pause(kBlinkPauseSeconds);
+  WriteCharAt(console_, CursorRow, CursorColumn, kGlyphForeground, kGlyphBackground,
+              CharText(console_, kCursorGlyph));
+}
 
 }  // namespace kvl

@@ -1,9 +1,154 @@
+// The command loop: the cursor blink while no key comes, the arrow keys, and the command table
+// that hands every other key to its command; and the repaint of the whole screen.
+#include <string_view>
+
+#include "console/numbers.hpp"
 #include "shell/editor.hpp"
 
 namespace kvl {
+namespace {
 
-void Editor::MainLoop() {}
+constexpr double kSecondsPerDay = 86400;
+constexpr double kBlinkRestart = 0.5;  // a pass this long after the reference restarts it
+constexpr double kBlinkAfter = 1.0;
+constexpr double kDrawModeBlinkAfter = 0.7;
 
-void Editor::RepaintScreen() {}
+// Scan codes of the arrow keys and how each moves the cursor.
+struct ArrowKey {
+  unsigned char scan_code;
+  float row_step;
+  float column_step;
+};
+
+constexpr ArrowKey kArrowKeys[] = {
+    {72, -1, 0},
+    {75, 0, -1},
+    {77, 0, 1},
+    {80, 1, 0},
+};
+
+// One row of the command table: the keys that match (each character is one key), an optional
+// mode that must hold a value, the command, and whether the pass ends after it.
+struct Command {
+  std::string_view keys;
+  float EditorState::*mode;
+  float mode_value;
+  void (*action)(Editor&);
+  bool ends_pass;
+};
+
+constexpr bool kEndsPass = true;
+
+void SwitchFlashingOff(Editor& e) {
+  e.Flashing = 0;
+  e.ApplyFlashing();
+}
+
+void SwitchFlashingOn(Editor& e) {
+  e.Flashing = 1;
+  e.ApplyFlashing();
+}
+
+// Tested in this order; the toggles end the pass so that one key flips its mode only once.
+constexpr Command kCommands[] = {
+    {" ", nullptr, 0, [](Editor& e) { e.PlaceItem(); }, false},
+    {"\t", &EditorState::DrawMode, 0,
+     [](Editor& e) {
+       e.DrawMode = 1;
+       e.PlaceItem();
+     },
+     kEndsPass},
+    {"\t", &EditorState::DrawMode, 1, [](Editor& e) { e.DrawMode = 0; }, kEndsPass},
+    {"cC", nullptr, 0, [](Editor& e) { e.ForegroundSelector(); }, false},
+    {"vV", nullptr, 0, [](Editor& e) { e.BackgroundSelector(); }, false},
+    {"zZ", nullptr, 0,
+     [](Editor& e) {
+       e.PlacePlayerRequest = 1;
+       e.DrawPlayer();
+     },
+     false},
+    {"xX", nullptr, 0, [](Editor& e) { e.ChangePlayerChar(); }, false},
+    {"pP", nullptr, 0, [](Editor& e) { e.PatternSelector(); }, false},
+    {"qQ", nullptr, 0, [](Editor& e) { e.QuitEditor(); }, kEndsPass},
+    {"sS", nullptr, 0, [](Editor& e) { e.SaveWorld(); }, false},
+    {"~", nullptr, 0, [](Editor& e) { e.RepaintScreen(); }, false},
+    {"f", &EditorState::Flashing, 1, SwitchFlashingOff, kEndsPass},
+    {"F", &EditorState::Flashing, 1, SwitchFlashingOff, kEndsPass},
+    {"f", &EditorState::Flashing, 0, SwitchFlashingOn, kEndsPass},
+    {"F", &EditorState::Flashing, 0, SwitchFlashingOn, kEndsPass},
+};
+
+bool Matches(const Command& command, const Editor& editor, const std::string& key) {
+  if (key.size() != 1 || command.keys.find(key[0]) == std::string_view::npos) return false;
+  return command.mode == nullptr || editor.*command.mode == command.mode_value;
+}
+
+}  // namespace
+
+void Editor::MainLoop() {
+  // Seconds since the blink reference. The clock falls back to 0 at midnight; counting a
+  // negative difference as a day later keeps the cursor blinking through it.
+  auto since_reference = [this] {
+    double elapsed = console_.TimeOfDay() - BlinkTimerRef;
+    if (elapsed < 0) elapsed += kSecondsPerDay;
+    return elapsed;
+  };
+
+  for (;;) {
+    if (LoadStatus == 0) {
+      BuildScreen();
+      continue;
+    }
+    if (since_reference() >= kBlinkRestart)
+      BlinkTimerRef = static_cast<float>(console_.TimeOfDay());
+
+    bool blinked = false;
+    for (;;) {
+      const double blink_after = DrawMode == 1 ? kDrawModeBlinkAfter : kBlinkAfter;
+      const double elapsed = since_reference();
+      if ((DrawMode == 0 || DrawMode == 1) && elapsed >= blink_after) {
+        BlinkCursor();
+        blinked = true;
+        break;
+      }
+      LastKey = console_.PollKey();
+      if (!LastKey.empty()) break;
+      // Sleep until a key comes or the blink is due, instead of spinning on the clock.
+      console_.WaitForKey(blink_after - elapsed);
+    }
+    if (blinked) continue;
+
+    PrevCursorRow = CursorRow;
+    PrevCursorColumn = CursorColumn;
+
+    if (LastKey.size() == 2) {
+      const auto scan_code = static_cast<unsigned char>(LastKey[1]);
+      for (const ArrowKey& arrow : kArrowKeys) {
+        if (arrow.scan_code != scan_code) continue;
+        CursorRow += arrow.row_step;
+        CursorColumn += arrow.column_step;
+      }
+      CursorMoved();
+      continue;
+    }
+
+    for (const Command& command : kCommands) {
+      if (!Matches(command, *this, LastKey)) continue;
+      command.action(*this);
+      if (command.ends_pass) break;
+    }
+  }
+}
+
+void Editor::RepaintScreen() {
+  console_.SetColor(15, 0);
+  console_.ClearScreen();
+  DrawCellIndex = static_cast<float>(CellIndex(static_cast<int>(ToWhole(CurrentBoard)), 1, 1));
+  RedrawOnly = 1;
+  DrawSidebar();
+  ShowStatus();
+  RedrawBoard();
+  DrawPlayer();
+}
 
 }  // namespace kvl
