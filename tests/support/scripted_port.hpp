@@ -2,6 +2,7 @@
 // was presented and rung.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <initializer_list>
 #include <string>
@@ -34,7 +35,7 @@ class ScriptedPort : public Port {
   int Bells() const { return bells_; }
   const Page& LastPresented() const { return last_presented_; }
   bool ScriptDone() const { return script_.empty(); }
-  size_t ItemsLeft() const { return script_.size(); }
+  std::size_t ItemsLeft() const { return script_.size(); }
 
  private:
   struct Item {
