@@ -43,8 +43,9 @@ TEST(EditorPicture, BoardCellsAsTheEditorDrawsThem) {
   const Expect cases[] = {
       {1, 1, MakeCell('A', 4, 3, true)}, {2, 2, MakeCell('B', 15, 0, true)},
       {3, 3, MakeCell('C', 7, 4)},       {23, 59, MakeCell(219, 14, 1)},
-      {4, 10, MakeCell(32, 15, 0)},  // the page as cleared before the cells are drawn
-      {5, 5, MakeCell(0, 0, 0)},     // a zero record is character 0, black on black
+      {12, 30, MakeCell('P', 10, 2)},  // the board alone: no cursor glyph over the player
+      {4, 10, MakeCell(32, 15, 0)},    // the page as cleared before the cells are drawn
+      {5, 5, MakeCell(0, 0, 0)},       // a zero record is character 0, black on black
   };
   for (const auto& c : cases)
     EXPECT_EQ(board.At(c.row, c.column), c.cell) << "row " << c.row << " column " << c.column;
@@ -64,6 +65,10 @@ TEST(EditorPicture, FirstEditingScreen) {
   EXPECT_EQ(RowText(screen, 2, 63, 77), "   KVL Editor  ");
   EXPECT_EQ(screen.At(2, 63), MakeCell(' ', 0, 7));
   EXPECT_EQ(RowText(screen, 4, 65, 75), std::string(11, ' ')) << "status field cleared";
+  EXPECT_EQ(screen.At(12, 30), MakeCell(197, 15, 0)) << "cursor glyph";
+  // The selector markers: pattern 1, background 1 above the palette, foreground 15 below it.
+  for (auto [row, column] : {std::pair{5, 63}, std::pair{5, 72}, std::pair{8, 78}})
+    EXPECT_NE(screen.At(row, column).code, ' ') << "marker at row " << row << " column " << column;
   for (int row : {24, 25}) EXPECT_EQ(RowText(screen, row, 1, 80), std::string(80, ' '));
 }
 
