@@ -115,7 +115,9 @@ TEST_F(CommandRun, ExitStatusesAndMessages) {
     EXPECT_EQ(Run(c.args), c.status) << line << "\n" << err.str();
     EXPECT_NE(out.str().find(c.out_has), std::string::npos) << line;
     EXPECT_NE(err.str().find(c.err_has), std::string::npos) << line << "\n" << err.str();
-    if (c.status != kExitOk) EXPECT_EQ(err.str().rfind("kvlrender: ", 0), 0u) << line;
+    if (c.status != kExitOk) {
+      EXPECT_EQ(err.str().rfind("kvlrender: ", 0), 0u) << line;
+    }
   }
   EXPECT_FALSE(dir.Exists("a.png")) << "no picture of a refused world";
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.kvl"))
