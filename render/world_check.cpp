@@ -50,7 +50,8 @@ WorldReport CheckWorld(const WorldBytes& world) {
 }
 
 bool EditorOpens(Verdict verdict) {
-  return verdict == Verdict::kOpens || verdict == Verdict::kNewWorld;
+  return verdict == Verdict::kOpens || verdict == Verdict::kNewWorld ||
+         verdict == Verdict::kNoPlayer;
 }
 
 std::string VerdictText(Verdict verdict) {
@@ -66,8 +67,8 @@ std::string VerdictText(Verdict verdict) {
       return "the lock flag is neither \"L\" nor \"U\": the editor stops with run-time error 127 "
              "(file altered)";
     case Verdict::kNoPlayer:
-      return "board 1 has no player cell (kind 1): the editor stops with run-time error 5 when it "
-             "draws the player";
+      return "board 1 has no player cell (kind 1): the editor opens the world and puts the "
+             "player at row 12, column 30";
   }
   return {};
 }

@@ -16,7 +16,7 @@ enum class Verdict {
   kNewWorld,  // empty, or first byte 0: the editor writes a new blank world over it
   kLocked,
   kAltered,   // lock flag neither "L" nor "U": the editor stops with run-time error 127
-  kNoPlayer,  // no kind-1 cell on board 1: the editor stops with run-time error 5
+  kNoPlayer,  // no kind-1 cell on board 1: the editor opens it with the player at 12, 30
 };
 
 struct Position {

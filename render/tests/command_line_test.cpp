@@ -91,7 +91,7 @@ TEST_F(CommandRun, ExitStatusesAndMessages) {
        "locked.kvl: the world is locked: the editor refuses it"},
       {{Path("locked.kvl"), "--ansi"}, kExitRefused, "", "locked.kvl: the world is locked"},
       {{Path("altered.kvl"), "-o", Path("a.png")}, kExitRefused, "", "run-time error 127"},
-      {{Path("noplayer.kvl"), "--screen", "--ansi"}, kExitRefused, "", "run-time error 5"},
+      {{Path("noplayer.kvl"), "--info"}, kExitOk, "puts the player at row 12, column 30", ""},
       {{Path("none.kvl"), "--info"}, kExitUnreadable, "", "none.kvl: No such file or directory"},
       {{Path("folder.kvl"), "--info"}, kExitUnreadable, "", "folder.kvl: not a regular file"},
       {{Path("good world.kvl"), "-o", Path("good world.kvl")},

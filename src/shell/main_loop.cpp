@@ -1,5 +1,6 @@
 // The command loop: the cursor blink while no key comes, the arrow keys, and the command table
 // that hands every other key to its command; and the repaint of the whole screen.
+#include <cmath>
 #include <string_view>
 
 #include "console/numbers.hpp"
@@ -86,12 +87,15 @@ bool Matches(const Command& command, const Editor& editor, const std::string& ke
 }  // namespace
 
 void Editor::MainLoop() {
-  // Seconds since the blink reference. The clock falls back to 0 at midnight; counting a
-  // negative difference as a day later keeps the cursor blinking through it.
+  // Seconds since the blink reference. Both readings are to the hundredth, so the difference is
+  // counted in whole hundredths: that drops what single precision adds to a reference late in
+  // the day, which could otherwise look like a step back or leave the difference a hair short
+  // of a blink interval. The clock falls back to 0 at midnight; counting a negative difference
+  // as a day later keeps the cursor blinking through it.
   auto since_reference = [this] {
-    double elapsed = console_.TimeOfDay() - BlinkTimerRef;
-    if (elapsed < 0) elapsed += kSecondsPerDay;
-    return elapsed;
+    long hundredths = std::lround((console_.TimeOfDay() - BlinkTimerRef) * 100);
+    if (hundredths < 0) hundredths += std::lround(kSecondsPerDay * 100);
+    return static_cast<double>(hundredths) / 100;
   };
 
   for (;;) {

@@ -22,14 +22,14 @@ std::string WorldWithTail() {
   return CraftedWorld() + "tail bytes";
 }
 
-struct Interrupted {
+struct InterruptedRun {
   TempDir dir;
   ScriptedPort script;
   RecoveryWatch watch{script};
   Console console{watch, dir.path()};
   Editor editor{console};
 
-  explicit Interrupted(const std::string& keys_after_name, const std::string* world = nullptr) {
+  explicit InterruptedRun(const std::string& keys_after_name, const std::string* world = nullptr) {
     if (world) dir.Write(kWorldFile, *world);
     watch.Watch(editor);
     if (!keys_after_name.empty() || world) script.Type("test\r");
@@ -57,7 +57,7 @@ class KeptEdit : public testing::TestWithParam<KeptCase> {};
 TEST_P(KeptEdit, CopyHoldsWhatASaveWouldWrite) {
   const KeptCase& c = GetParam();
   const std::string world = WorldWithTail();
-  Interrupted run(c.keys, c.existing ? &world : nullptr);
+  InterruptedRun run(c.keys, c.existing ? &world : nullptr);
   const std::string before = run.dir.Read(kWorldFile);
 
   ASSERT_TRUE(run.watch.WriteRecoveryCopy());
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Recovery, KeptEdit,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Recovery, CopyOfAnEditedNewWorldHoldsTheItem) {
-  Interrupted run(" > ");
+  InterruptedRun run(" > ");
   ASSERT_TRUE(run.watch.WriteRecoveryCopy());
   const std::string copy = run.dir.Read(kCopy);
   ASSERT_EQ(copy.size(), kWorldFileLength);
@@ -98,7 +98,7 @@ TEST_P(NothingToKeep, WritesNothing) {
   const UntouchedCase& c = GetParam();
   std::string world = WorldWithTail();
   world[kLockFlagOffset] = c.lock;
-  Interrupted run(c.keys, c.existing ? &world : nullptr);
+  InterruptedRun run(c.keys, c.existing ? &world : nullptr);
   const std::string before = run.dir.Read(kWorldFile);
 
   EXPECT_FALSE(run.watch.WriteRecoveryCopy());
@@ -122,14 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
 // colours), which is why the comparison is with the world as opened, not with the file.
 TEST(Recovery, OpeningAloneChangesTheCraftedWorldInMemory) {
   const std::string world = WorldWithTail();
-  Interrupted run(" ", &world);
+  InterruptedRun run(" ", &world);
   EXPECT_NE(run.editor.WorldFileImage(), EncodeWorld(DecodeWorld(world)));
   EXPECT_FALSE(run.watch.WriteRecoveryCopy());
 }
 
 TEST(Recovery, CopyTakesTheWorldFilesPermissionsAndReplacesAStaleCopy) {
   const std::string world = WorldWithTail();
-  Interrupted run(" > ", &world);
+  InterruptedRun run(" > ", &world);
   chmod((run.dir / kWorldFile).c_str(), 0640);
   ASSERT_TRUE(run.watch.WriteRecoveryCopy());
   struct stat info {};
@@ -144,7 +144,7 @@ TEST(Recovery, CopyTakesTheWorldFilesPermissionsAndReplacesAStaleCopy) {
 
 TEST(Recovery, FailedCopyIsReportedAndLeavesNothingBehind) {
   const std::string world = WorldWithTail();
-  Interrupted run(" > ", &world);
+  InterruptedRun run(" > ", &world);
   std::filesystem::create_directory(run.dir / kCopy);
   EXPECT_THROW(run.watch.WriteRecoveryCopy(), RuntimeError);
   EXPECT_EQ(run.dir.Read(kWorldFile), world);

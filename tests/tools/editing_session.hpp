@@ -1,0 +1,122 @@
+// An editor opened on a small world, ready for editing keys: the world's bytes, the PC key
+// texts of the keys the editor knows, and a few readers for cells and file records.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "support/scenario.hpp"
+#include "world/world_format.hpp"
+
+namespace kvl::test {
+
+inline const std::string kUp("\0H", 2);
+inline const std::string kLeft("\0K", 2);
+inline const std::string kRight("\0M", 2);
+inline const std::string kDown("\0P", 2);
+inline const std::string kHome("\0G", 2);
+inline const std::string kF1("\0;", 2);
+
+inline constexpr char kEditName[] = "edit";
+inline constexpr char kEditFile[] = "EDIT.KVL";
+
+// The cursor starts on the marked cell, the player stands elsewhere in its own colours.
+inline constexpr int kMarkRow = 12, kMarkColumn = 30;
+inline constexpr int kPlayerRow = 20, kPlayerColumn = 40;
+
+struct CellRecord {
+  int index;
+  WorldCell cell;
+};
+
+// Blank cells (32 in 15 on 0) on both boards, the marked cell 'A' in 4 on 2 and the player
+// code 2 in 14 on 4, plus any records given.
+inline std::string EditingWorld(std::initializer_list<CellRecord> records = {}) {
+  std::string file = std::string("EDIT    ") + static_cast<char>(kUnlockedFlag);
+  file += std::string(kHeaderValueCount, '\0');
+  for (int i = 1; i <= kWorldCells; ++i) file += std::string("\x20\x0F\x00\x00", 4);
+  auto put = [&file](const CellRecord& r) {
+    const std::size_t at = RecordOffset(r.index);
+    file[at + kRecordChar] = static_cast<char>(r.cell.code);
+    file[at + kRecordForeground] = static_cast<char>(r.cell.foreground);
+    file[at + kRecordBackground] = static_cast<char>(r.cell.background);
+    file[at + kRecordKind] = static_cast<char>(r.cell.kind);
+  };
+  put({CellIndex(1, kMarkRow, kMarkColumn), {'A', 4, 2, 0}});
+  put({CellIndex(1, kPlayerRow, kPlayerColumn), {2, 14, 4, kPlayerStartKind}});
+  for (const CellRecord& r : records) put(r);
+  return file;
+}
+
+// The record of a board 1 cell in a world file's bytes.
+inline WorldCell RecordAt(const std::string& file, int row, int column) {
+  const std::size_t at = RecordOffset(CellIndex(1, row, column));
+  auto byte = [&](std::size_t n) { return static_cast<std::uint8_t>(file.at(at + n)); };
+  return {byte(kRecordChar), byte(kRecordForeground), byte(kRecordBackground), byte(kRecordKind)};
+}
+
+inline std::string Describe(const WorldCell& c) {
+  return std::to_string(c.code) + "/" + std::to_string(c.foreground) + "/" +
+         std::to_string(c.background) + "/" + std::to_string(c.kind);
+}
+
+// The editor with the world in its folder; the world name and the banner key are already in
+// the script, so the next keys are editing keys. The port type may add recording.
+template <typename PortType>
+struct BasicEditingSession {
+  TempDir dir;
+  PortType port;
+  Console console{port, dir.path()};
+  Editor editor{console};
+  std::string world;
+
+  explicit BasicEditingSession(std::string file = EditingWorld()) : world(std::move(file)) {
+    dir.Write(kEditFile, world);
+    port.Type(std::string(kEditName) + "\r").Key(" ");
+  }
+
+  BasicEditingSession& Press(std::initializer_list<std::string> keys) {
+    port.Keys(keys);
+    return *this;
+  }
+  BasicEditingSession& Type(const std::string& text) {
+    port.Type(text);
+    return *this;
+  }
+  BasicEditingSession& Press(const std::string& key, int times) {
+    for (int n = 0; n < times; ++n) port.Key(key);
+    return *this;
+  }
+
+  // Runs to the end of the program, or to Scenario::kScriptEnded when the keys run out.
+  int Run() {
+    try {
+      return editor.Run();
+    } catch (const ScriptEnded&) {
+      return Scenario::kScriptEnded;
+    }
+  }
+
+  std::string File() const { return dir.Read(kEditFile); }
+  const Page& Screen() const { return console.VisiblePage(); }
+  std::string ScreenCell(int row, int column) const {
+    return kvl::test::Describe(Screen().At(row, column));
+  }
+  // A board 1 cell as the editor holds it.
+  std::string HeldCell(int row, int column) const {
+    const int i = CellIndex(1, row, column);
+    return std::to_string(static_cast<int>(editor.CellChar[i])) + "/" +
+           std::to_string(static_cast<int>(editor.CellForeground[i])) + "/" +
+           std::to_string(static_cast<int>(editor.CellBackground[i])) + "/" +
+           std::to_string(static_cast<int>(editor.CellKind[i]));
+  }
+};
+
+using EditingSession = BasicEditingSession<ScriptedPort>;
+
+// How a screen cell must look, as Describe prints it.
+inline std::string Looks(int code, int foreground, int background, bool blink = false) {
+  return Describe(MakeCell(code, foreground, background, blink));
+}
+
+}  // namespace kvl::test
