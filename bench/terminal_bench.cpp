@@ -1,7 +1,10 @@
 // Bytes the terminal port writes for a one-cell change and for a full repaint, and the CPU
 // it uses while waiting for keys, measured in a pseudo-terminal.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -90,6 +93,45 @@ BENCHMARK_CAPTURE(IdleCpu, kvledit_world_prompt, KVLEDIT_PATH, "", "Name of Worl
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The whole program in a terminal: from launch to the world-name prompt, from the name to the
+// banner, and from the banner key to the first editing screen (a new world, so the last step
+// includes creating and saving it).
+void WholeStartUp(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  double to_prompt = 0, to_banner = 0, to_screen = 0;
+  for (auto _ : state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kvl-bench-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    const Clock::time_point start = Clock::now();
+    {
+      PtySession session(KVLEDIT_PATH, {}, folder);
+      if (!session.WaitForText("-->", kPatience)) throw std::runtime_error("no prompt");
+      const Clock::time_point prompt = Clock::now();
+      session.Type(U"bench");
+      session.Key(VTERM_KEY_ENTER);
+      if (!session.WaitForText("Press any key", kPatience)) throw std::runtime_error("no banner");
+      const Clock::time_point banner = Clock::now();
+      session.Type(U" ");
+      if (!session.WaitForText("KVL Editor", kPatience)) throw std::runtime_error("no screen");
+      const Clock::time_point screen = Clock::now();
+      to_prompt += ms(prompt - start);
+      to_banner += ms(banner - prompt);
+      to_screen += ms(screen - banner);
+      session.Signal(SIGTERM);
+      session.WaitForExit(kPatience);
+    }
+    std::filesystem::remove_all(folder);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["launch_to_prompt_ms"] = to_prompt / n;
+  state.counters["name_to_banner_ms"] = to_banner / n;
+  state.counters["banner_key_to_screen_ms"] = to_screen / n;
+}
+BENCHMARK(WholeStartUp)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
