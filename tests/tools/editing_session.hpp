@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "support/scenario.hpp"
 #include "world/world_format.hpp"
@@ -31,7 +32,7 @@ struct CellRecord {
 
 // Blank cells (32 in 15 on 0) on both boards, the marked cell 'A' in 4 on 2 and the player
 // code 2 in 14 on 4, plus any records given.
-inline std::string EditingWorld(std::initializer_list<CellRecord> records = {}) {
+inline std::string EditingWorld(const std::vector<CellRecord>& records = {}) {
   std::string file = std::string("EDIT    ") + static_cast<char>(kUnlockedFlag);
   file += std::string(kHeaderValueCount, '\0');
   for (int i = 1; i <= kWorldCells; ++i) file += std::string("\x20\x0F\x00\x00", 4);
@@ -113,6 +114,21 @@ struct BasicEditingSession {
 };
 
 using EditingSession = BasicEditingSession<ScriptedPort>;
+
+// The selector marker rows 5 and 8 over columns from..to, as "row 5|row 8". A cleared marker
+// position is a space in 15 on 1; a space in other colours shows as '?'.
+inline std::string MarkerRows(const Page& page, int from, int to) {
+  std::string text;
+  for (int row : {5, 8}) {
+    if (!text.empty()) text += '|';
+    for (int column = from; column <= to; ++column) {
+      const Cell& cell = page.At(row, column);
+      const bool stray_blank = cell.code == ' ' && !(cell == MakeCell(' ', 15, 1));
+      text += stray_blank ? '?' : static_cast<char>(cell.code);
+    }
+  }
+  return text;
+}
 
 // How a screen cell must look, as Describe prints it.
 inline std::string Looks(int code, int foreground, int background, bool blink = false) {
