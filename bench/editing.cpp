@@ -1,0 +1,135 @@
+// The cost of one editing key: on the scripted console, from the key handed to the editor to the
+// editor waiting for the next one with the changed page presented; and on a terminal, the bytes
+// the real program sends for one cursor move.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.hpp"
+#include "shell/editor.hpp"
+#include "support/pty_harness.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+// Stops the editor once the benchmark has taken enough keys.
+struct Measured {};
+
+// Gives the start-up its world name and banner key, then one editing key per benchmark
+// iteration. The clock stands still, so no blink falls into a measurement.
+class KeyPerIteration : public kvl::Port {
+ public:
+  KeyPerIteration(benchmark::State& state, std::vector<std::string> keys)
+      : state_(state), keys_(std::move(keys)) {}
+
+  void Present(const kvl::Page&) override { ++presents_; }
+  std::string NextKey(double timeout_seconds) override {
+    if (timeout_seconds < 0) {
+      if (start_keys_.empty()) throw std::logic_error("line input while editing");
+      std::string key = start_keys_.front();
+      start_keys_.erase(start_keys_.begin());
+      return key;
+    }
+    if (timeout_seconds == 0) return {};  // the main loop's poll, before it waits
+    if (!state_.KeepRunning()) throw Measured{};
+    if (next_ == 0) presents_ = 0;
+    const std::string& key = keys_[next_++ % keys_.size()];
+    return key;
+  }
+  double TimeOfDay() override { return 36000; }
+  void Pause(double) override {}
+  void Bell() override {}
+
+  int Presents() const { return presents_; }
+
+ private:
+  benchmark::State& state_;
+  std::vector<std::string> keys_;
+  std::size_t next_ = 0;
+  int presents_ = 0;
+  std::vector<std::string> start_keys_{"b", "e", "n", "c", "h", "\r", " "};
+};
+
+// A new world's editing screen, then the keys in turn, one per iteration.
+void EditingKeys(benchmark::State& state, std::vector<std::string> keys) {
+  kvl::test::TempDir dir;
+  KeyPerIteration port(state, std::move(keys));
+  kvl::Console console(port, dir.path());
+  kvl::Editor editor(console);
+  try {
+    editor.Run();
+    state.SkipWithError("the editor ended before the measurement");
+  } catch (const Measured&) {
+  }
+  state.counters["presents_per_key"] =
+      benchmark::Counter(port.Presents(), benchmark::Counter::kAvgIterations);
+}
+
+const std::string kLeft("\0K", 2);
+const std::string kRight("\0M", 2);
+
+// Back and forth, so the cursor never stops at an edge of the board.
+BENCHMARK_CAPTURE(EditingKeys, cursor_move, {kRight, kLeft});
+// Tab switches draw mode on (and places); every move then places an item too.
+BENCHMARK_CAPTURE(EditingKeys, draw_mode_move, {"\t", kRight, kLeft, kRight, kLeft, "\t"});
+// Space, then a pattern step, so each placement changes the cell.
+BENCHMARK_CAPTURE(EditingKeys, place_item, {" ", "p"});
+BENCHMARK_CAPTURE(EditingKeys, foreground_step, {"c"});
+BENCHMARK_CAPTURE(EditingKeys, background_step, {"v"});
+BENCHMARK_CAPTURE(EditingKeys, repaint, {"~"});
+
+// The real program in a pseudo-terminal: the bytes that arrive for one cursor move, until the
+// glyph shows at its new cell and the cell it left is clear of it. The median over the moves,
+// so an occasional blink that falls into a move does not count.
+void TerminalBytesPerCursorMove(benchmark::State& state) {
+  using kvl::test::PtySession;
+  using std::chrono::milliseconds;
+  constexpr milliseconds kPatience{10000};
+  constexpr char32_t kGlyph = U'\u253C';
+  constexpr int kRow = 12;
+
+  kvl::test::TempDir dir;
+  PtySession session(KVLEDIT_PATH, {}, dir.path());
+  if (!session.WaitForText("-->", kPatience)) throw std::runtime_error("no prompt");
+  session.Type(U"bench");
+  session.Key(VTERM_KEY_ENTER);
+  if (!session.WaitForText("Press any key", kPatience)) throw std::runtime_error("no banner");
+  session.Type(U" ");
+  if (!session.WaitForText("KVL Editor", kPatience)) throw std::runtime_error("no screen");
+  session.Pump(milliseconds(100));
+
+  std::vector<std::size_t> bytes;
+  int column = 30;
+  for (auto _ : state) {
+    const bool right = column == 30;
+    const int from = column;
+    column += right ? 1 : -1;
+    const std::size_t before = session.BytesReceived();
+    session.Key(right ? VTERM_KEY_RIGHT : VTERM_KEY_LEFT);
+    const bool moved = session.WaitFor(
+        [&] {
+          return session.CellAt(kRow, column).glyph == kGlyph &&
+                 session.CellAt(kRow, from).glyph != kGlyph;
+        },
+        kPatience);
+    if (!moved) throw std::runtime_error("the cursor did not move");
+    session.Pump(milliseconds(5));  // whatever of the same update is still on its way
+    bytes.push_back(session.BytesReceived() - before);
+  }
+  std::sort(bytes.begin(), bytes.end());
+  state.counters["median_bytes"] = static_cast<double>(bytes[bytes.size() / 2]);
+  state.counters["max_bytes"] = static_cast<double>(bytes.back());
+  session.Signal(SIGTERM);
+  session.WaitForExit(kPatience);
+}
+BENCHMARK(TerminalBytesPerCursorMove)->Iterations(50)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
