@@ -17,19 +17,19 @@ class Editor : public EditorState {
   int Run();
 
   // shell/: start-up, main loop, cursor, errors, quit.
-  void SetDisplayMode();     // startup.cpp
-  void SetStartValues();     // startup.cpp
-  void AskWorldName();       // startup.cpp
-  void BuildScreen();        // startup.cpp
-  void MainLoop();           // main_loop.cpp
-  void RepaintScreen();      // main_loop.cpp
-  void ClampCursor();        // cursor.cpp
-  void CursorMoved();        // cursor.cpp
-  void MoveCursorGlyph();    // cursor.cpp
-  void RestorePrevCell();    // cursor.cpp
-  void BlinkCursor();        // cursor.cpp
-  void ErrorHandler();       // error_handler.cpp
-  void QuitEditor();         // quit.cpp
+  void SetDisplayMode();   // startup.cpp
+  void SetStartValues();   // startup.cpp
+  void AskWorldName();     // startup.cpp
+  void BuildScreen();      // startup.cpp
+  void MainLoop();         // main_loop.cpp
+  void RepaintScreen();    // main_loop.cpp
+  void ClampCursor();      // cursor.cpp
+  void CursorMoved();      // cursor.cpp
+  void MoveCursorGlyph();  // cursor.cpp
+  void RestorePrevCell();  // cursor.cpp
+  void BlinkCursor();      // cursor.cpp
+  void ErrorHandler();     // error_handler.cpp
+  void QuitEditor();       // quit.cpp
 
   // world/: the world file.
   void OpenWorldFile();      // world_file.cpp
@@ -41,18 +41,20 @@ class Editor : public EditorState {
   std::string WorldFileImage() const;  // world_file.cpp
 
   // display/: the full redraw, the sidebar and the status field.
-  void RedrawBoard();        // board.cpp
-  void DrawSidebar();        // sidebar.cpp
-  void ShowStatus();         // sidebar.cpp
+  void RedrawBoard();  // board.cpp
+  void DrawSidebar();  // sidebar.cpp
+  void ShowStatus();   // sidebar.cpp
 
   // tools/: items, patterns, colours, flashing, the player.
-  void PlaceItem();          // items.cpp
-  void PatternSelector();    // items.cpp
-  void ForegroundSelector(); // colours.cpp
-  void BackgroundSelector(); // colours.cpp
-  void ApplyFlashing();      // colours.cpp
-  void DrawPlayer();         // player.cpp
-  void ChangePlayerChar();   // player.cpp
+  void PlaceItem();           // items.cpp
+  void PatternSelector();     // items.cpp
+  void ForegroundSelector();  // colours.cpp
+  void BackgroundSelector();  // colours.cpp
+  void ApplyFlashing();       // colours.cpp
+  void DrawPlayer();          // player.cpp
+  void ChangePlayerChar();    // player.cpp
+  // The three selector markers at the current values, without stepping any of them.
+  void ShowSelectorMarkers();  // colours.cpp
 
   Console& console() { return console_; }
 

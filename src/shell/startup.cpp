@@ -87,11 +87,7 @@ void Editor::BuildScreen() {
     AskWorldName();
   }
 
-  SelectorAdvance = 0;
-  PatternSelector();
-  ForegroundSelector();
-  SelectorAdvance = 0;
-  BackgroundSelector();
+  ShowSelectorMarkers();
   CursorMoved();
   PrevPlayerRow = PlayerRow;
   PrevPlayerColumn = PlayerColumn;

@@ -94,4 +94,13 @@ void Editor::ApplyFlashing() {
   ForegroundSelector();
 }
 
+// Each colour selector ends by setting SelectorAdvance back to 1, hence the second 0.
+void Editor::ShowSelectorMarkers() {
+  SelectorAdvance = 0;
+  PatternSelector();
+  ForegroundSelector();
+  SelectorAdvance = 0;
+  BackgroundSelector();
+}
+
 }  // namespace kvl

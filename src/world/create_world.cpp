@@ -43,11 +43,7 @@ void Editor::CreateWorld() {
   CursorMoved();
   DrawPlayer();
 
-  SelectorAdvance = 0;
-  PatternSelector();
-  ForegroundSelector();
-  SelectorAdvance = 0;
-  BackgroundSelector();
+  ShowSelectorMarkers();
 
   CreateStatus = 2;
   ShowStatus();

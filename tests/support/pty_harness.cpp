@@ -206,7 +206,8 @@ ScreenCell PtySession::CellAt(int row, int column) const {
 
 std::string PtySession::RowText(int row) const {
   std::string text;
-  for (int column = 1; column <= columns_; ++column) kvl::AppendUtf8(text, CellAt(row, column).glyph);
+  for (int column = 1; column <= columns_; ++column)
+    kvl::AppendUtf8(text, CellAt(row, column).glyph);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
