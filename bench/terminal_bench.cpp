@@ -94,6 +94,32 @@ BENCHMARK_CAPTURE(IdleCpu, kvledit_world_prompt, KVLEDIT_PATH, "", "Name of Worl
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// CPU of the editor on its editing screen, where the cursor blinks about once a second.
+void IdleEditingCpu(benchmark::State& state) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("kvl-idle-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directory(folder);
+  for (auto _ : state) {
+    PtySession session(KVLEDIT_PATH, {}, folder);
+    if (!session.WaitForText("-->", kPatience)) throw std::runtime_error("no prompt");
+    session.Type(U"idle");
+    session.Key(VTERM_KEY_ENTER);
+    if (!session.WaitForText("Press any key", kPatience)) throw std::runtime_error("no banner");
+    session.Type(U" ");
+    if (!session.WaitForText("KVL Editor", kPatience)) throw std::runtime_error("no screen");
+    session.Pump(milliseconds(200));
+    const auto before = session.CpuTime();
+    session.Pump(milliseconds(5000));
+    const auto used = session.CpuTime() - before;
+    state.counters["cpu_percent"] = used.count() / 50'000.0;
+    session.Signal(SIGTERM);
+    session.WaitForExit(kPatience);
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(IdleEditingCpu)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The whole program in a terminal: from launch to the world-name prompt, from the name to the
 // banner, and from the banner key to the first editing screen (a new world, so the last step
 // includes creating and saving it).
