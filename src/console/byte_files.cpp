@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -77,15 +78,11 @@ void Console::CommitBytes(int number, double position, const std::string& bytes)
   OpenFile& file = File(number);
   const off_t offset = OffsetOf(position, bytes.size());
   if (offset < 0) RaiseError(kErrorBadPosition);
-  std::string content = FileContent(number);
-  const std::size_t start = static_cast<std::size_t>(offset);
-  if (content.size() < start + bytes.size()) content.resize(start + bytes.size(), '\0');
-  content.replace(start, bytes.size(), bytes);
-  try {
-    WriteFileAtomically(file.path, content);
-  } catch (const RuntimeError& error) {
-    RaiseError(error.code);
-  }
+  // What comes before the range, then the range; the rest is kept from the file as it is.
+  std::string head(static_cast<std::size_t>(offset), '\0');
+  ReadBytes(number, 1, head);
+  head += bytes;
+  WriteWithTail(number, file.path, head);
   // The number must now stand for the new file, not the replaced one it still holds open.
   const int fd = open(file.path.c_str(), kOpenFlags, 0666);
   if (fd < 0) {
@@ -96,11 +93,21 @@ void Console::CommitBytes(int number, double position, const std::string& bytes)
   file.fd = fd;
 }
 
-std::string Console::FileContent(int number) {
+void Console::WriteWithTail(int number, const std::filesystem::path& target,
+                            const std::string& head) {
+  const int fd = File(number).fd;
+  try {
+    WriteFileAtomically(target, head, fd);
+  } catch (const RuntimeError& error) {
+    RaiseError(error.code);
+  }
+}
+
+std::string Console::FileContent(int number, std::size_t limit) {
   const int fd = File(number).fd;
   struct stat info {};
   if (fstat(fd, &info) != 0) RaiseError(ErrorForErrno(errno));
-  std::string content(static_cast<std::size_t>(info.st_size), '\0');
+  std::string content(std::min(static_cast<std::size_t>(info.st_size), limit), '\0');
   ReadBytes(number, 1, content);
   return content;
 }

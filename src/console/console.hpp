@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -56,8 +57,11 @@ class Console {
   // Replaces the bytes from position on with bytes in one atomic step: the file either keeps
   // its old content or gets the new one, bytes past the written range are kept, the mode stays.
   void CommitBytes(int number, double position, const std::string& bytes);
-  // The whole content of an open file.
-  std::string FileContent(int number);
+  // The content of an open file, at most its first limit bytes.
+  std::string FileContent(int number, std::size_t limit = SIZE_MAX);
+  // Writes target atomically (see WriteFileAtomically) with head followed by whatever the open
+  // file holds past head's length, so a tail of any size is kept without reading it whole.
+  void WriteWithTail(int number, const std::filesystem::path& target, const std::string& head);
   // The path of an open file (for writing a companion file beside it).
   std::filesystem::path FilePath(int number) const;
   void CloseFile(int number);

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/atomic_file.hpp"
 #include "world/world_format.hpp"
 
 namespace kvl {
@@ -49,7 +48,7 @@ std::string RecoveryWatch::NextKey(double timeout_seconds) {
 void RecoveryWatch::Observe() {
   if (noted_ || editor_ == nullptr || !EditingWorld(*editor_)) return;
   try {
-    opened_file_ = editor_->console().FileContent(kWorldFileNumber);
+    opened_file_ = editor_->console().FileContent(kWorldFileNumber, kWorldFileLength);
     opened_image_ = editor_->WorldFileImage();
     noted_ = true;
   } catch (const RuntimeError&) {
@@ -60,20 +59,20 @@ void RecoveryWatch::Observe() {
 bool RecoveryWatch::WriteRecoveryCopy() {
   if (editor_ == nullptr || !EditingWorld(*editor_)) return false;
   Console& console = editor_->console();
-  const std::string file = console.FileContent(kWorldFileNumber);
-  std::string image = editor_->WorldFileImage();
+  // The world's part of the file decides; bytes past it are the same in file and copy.
+  const std::string file = console.FileContent(kWorldFileNumber, kWorldFileLength);
+  const std::string image = editor_->WorldFileImage();
   // While the file still holds what was opened, only a change since opening counts; after a
   // save (or any other writer) the file as loading would see it is the measure.
   const bool changed = (noted_ && file == opened_file_) ? image != opened_image_
                                                         : image != EncodeWorld(DecodeWorld(file));
   if (!changed) return false;
-  if (file.size() > kWorldFileLength) image.append(file, kWorldFileLength);
 
   const fs::path world = console.FilePath(kWorldFileNumber);
   const fs::path copy = RecoveryPath(world);
   const bool created = CreateWithModeOf(copy, world);
   try {
-    WriteFileAtomically(copy, image);
+    console.WriteWithTail(kWorldFileNumber, copy, image);
   } catch (const RuntimeError&) {
     if (created) unlink(copy.c_str());
     throw;

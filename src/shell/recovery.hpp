@@ -42,7 +42,7 @@ class RecoveryWatch : public Port {
   Port& inner_;
   Editor* editor_ = nullptr;
   bool noted_ = false;
-  std::string opened_file_;   // the world file's content when editing began
+  std::string opened_file_;   // the world's part of the file when editing began
   std::string opened_image_;  // the world in memory then
 };
 

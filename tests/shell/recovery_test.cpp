@@ -29,8 +29,11 @@ struct InterruptedRun {
   Console console{watch, dir.path()};
   Editor editor{console};
 
-  explicit InterruptedRun(const std::string& keys_after_name, const std::string* world = nullptr) {
+  // grow_to: when not 0, the world file is made that long, sparse past the world.
+  explicit InterruptedRun(const std::string& keys_after_name, const std::string* world = nullptr,
+                          std::uintmax_t grow_to = 0) {
     if (world) dir.Write(kWorldFile, *world);
+    if (grow_to != 0) GrowSparse(dir / kWorldFile, grow_to, "end");
     watch.Watch(editor);
     if (!keys_after_name.empty() || world) script.Type("test\r");
     for (char key : keys_after_name) {
@@ -75,6 +78,20 @@ INSTANTIATE_TEST_SUITE_P(Recovery, KeptEdit,
                                          KeptCase{"EditAfterASave", true, "  s> "},
                                          KeptCase{"AtTheQuitQuestion", true, " > q"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Opening and editing a world whose file is far larger than memory works, and its copy keeps
+// the tail as a save would.
+TEST(Recovery, CopyOfAWorldWithAHugeSparseTail) {
+  constexpr std::uintmax_t kHuge = std::uintmax_t{64} << 30;
+  const std::string world = CraftedWorld();
+  InterruptedRun run(" > ", &world, kHuge);
+  ASSERT_TRUE(run.watch.WriteRecoveryCopy());
+  const std::filesystem::path copy = run.dir / kCopy;
+  EXPECT_EQ(std::filesystem::file_size(copy), kHuge);
+  EXPECT_EQ(ReadAt(copy, 0, kWorldFileLength), run.editor.WorldFileImage());
+  EXPECT_EQ(ReadAt(copy, kHuge - 3, 3), "end");
+  EXPECT_EQ(ReadAt(run.dir / kWorldFile, 0, kWorldFileLength), world);
+}
 
 TEST(Recovery, CopyOfAnEditedNewWorldHoldsTheItem) {
   InterruptedRun run(" > ");

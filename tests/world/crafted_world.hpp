@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/scenario.hpp"
@@ -41,6 +44,25 @@ inline std::string Limited(std::string file) {
       file[background] = 0;
   }
   return file;
+}
+
+// Makes the file total bytes long with marker as its last bytes and a hole before them: a
+// file far larger than memory that takes almost no disk.
+inline void GrowSparse(const std::filesystem::path& path, std::uintmax_t total,
+                       const std::string& marker) {
+  std::filesystem::resize_file(path, total - marker.size());
+  std::ofstream(path, std::ios::binary | std::ios::app) << marker;
+}
+
+// length bytes of the file from offset on.
+inline std::string ReadAt(const std::filesystem::path& path, std::uintmax_t offset,
+                          std::size_t length) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(offset));
+  std::string bytes(length, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(length));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 // A scenario whose folder holds the world file, opened as the editor opens it.

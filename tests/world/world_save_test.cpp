@@ -2,6 +2,7 @@
 // saves that fail.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +91,25 @@ TEST(SaveWorldTest, ValueOutsideAByteIsErrorFiveAndWritesNothing) {
     EXPECT_EQ(RowText(s.Screen(), 4, 65, 75), "Saving.....") << c.name;
     EXPECT_EQ(s.File(kWorldFile), world) << c.name;
   }
+}
+
+// A tail far larger than memory (a sparse file) is kept byte for byte, its hole included.
+TEST(SaveWorldTest, HugeSparseTailIsKept) {
+  constexpr std::uintmax_t kHuge = std::uintmax_t{64} << 30;
+  const std::string world = CraftedWorld();
+  WorldScenario s(world);
+  const std::filesystem::path path = s.dir / kWorldFile;
+  GrowSparse(path, kHuge, "end");
+  s.editor.LoadWorld();
+  s.editor.SaveWorld();
+  EXPECT_EQ(std::filesystem::file_size(path), kHuge);
+  EXPECT_EQ(ReadAt(path, 0, kWorldFileLength), Limited(world));
+  EXPECT_EQ(ReadAt(path, kWorldFileLength, 8), std::string(8, '\0'));
+  EXPECT_EQ(ReadAt(path, kHuge - 3, 3), "end");
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_LT(info.st_blocks * 512, 1 << 20);
+  EXPECT_EQ(s.dir.Listing(), kWorldFile);
 }
 
 // Under a file-size limit the new file cannot be written in full; the old one must survive.
