@@ -88,6 +88,7 @@ BENCHMARK_CAPTURE(EditingKeys, repaint, {"~"});
 // glyph shows at its new cell and the cell it left is clear of it. The median over the moves,
 // so an occasional blink that falls into a move does not count.
 void TerminalBytesPerCursorMove(benchmark::State& state) {
+  using kvl::test::EnterWorld;
   using kvl::test::PtySession;
   using std::chrono::milliseconds;
   constexpr milliseconds kPatience{10000};
@@ -96,11 +97,7 @@ void TerminalBytesPerCursorMove(benchmark::State& state) {
 
   kvl::test::TempDir dir;
   PtySession session(KVLEDIT_PATH, {}, dir.path());
-  if (!session.WaitForText("-->", kPatience)) throw std::runtime_error("no prompt");
-  session.Type(U"bench");
-  session.Key(VTERM_KEY_ENTER);
-  if (!session.WaitForText("Press any key", kPatience)) throw std::runtime_error("no banner");
-  session.Type(U" ");
+  if (!EnterWorld(session, U"bench", kPatience)) throw std::runtime_error("no banner");
   if (!session.WaitForText("KVL Editor", kPatience)) throw std::runtime_error("no screen");
   session.Pump(milliseconds(100));
 

@@ -13,6 +13,7 @@
 
 namespace {
 
+using kvl::test::EnterWorld;
 using kvl::test::PtySession;
 using std::chrono::milliseconds;
 
@@ -102,11 +103,7 @@ void IdleEditingCpu(benchmark::State& state) {
   std::filesystem::create_directory(folder);
   for (auto _ : state) {
     PtySession session(KVLEDIT_PATH, {}, folder);
-    if (!session.WaitForText("-->", kPatience)) throw std::runtime_error("no prompt");
-    session.Type(U"idle");
-    session.Key(VTERM_KEY_ENTER);
-    if (!session.WaitForText("Press any key", kPatience)) throw std::runtime_error("no banner");
-    session.Type(U" ");
+    if (!EnterWorld(session, U"idle", kPatience)) throw std::runtime_error("no banner");
     if (!session.WaitForText("KVL Editor", kPatience)) throw std::runtime_error("no screen");
     session.Pump(milliseconds(200));
     const auto before = session.CpuTime();

@@ -62,11 +62,7 @@ TEST(EditingInTerminal, PlacedItemsShowAreSavedAndTheExitScreenStays) {
   PtySession session(kEditor, {}, dir.path());
   auto file = [&] { return dir.Read("EDIT.KVL"); };
 
-  ASSERT_TRUE(session.WaitForText("-->", kPatience)) << session.ScreenText();
-  session.Type(U"edit");
-  session.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(session.WaitForText("Press any key", kPatience)) << session.ScreenText();
-  session.Type(U" ");
+  ASSERT_TRUE(EnterWorld(session, U"edit", kPatience)) << session.ScreenText();
   ASSERT_TRUE(session.WaitFor([&] { return file().size() == kWorldFileLength; }, kPatience));
   const std::string created = file();
 

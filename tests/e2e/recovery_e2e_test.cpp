@@ -28,11 +28,7 @@ std::string Read(const std::filesystem::path& path) {
 class CutShort : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(session_.WaitForText("-->", kPatience)) << session_.ScreenText();
-    session_.Type(U"hup");
-    session_.Key(VTERM_KEY_ENTER);
-    ASSERT_TRUE(session_.WaitForText("Press any key", kPatience)) << session_.ScreenText();
-    session_.Type(U" ");
+    ASSERT_TRUE(EnterWorld(session_, U"hup", kPatience)) << session_.ScreenText();
     ASSERT_TRUE(
         session_.WaitFor([&] { return session_.CellAt(12, 30).glyph == kPlayerGlyph; }, kPatience))
         << session_.ScreenText();

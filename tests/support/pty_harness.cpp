@@ -268,4 +268,13 @@ std::chrono::microseconds PtySession::CpuTime() const {
   return std::chrono::microseconds((user + system) * 1'000'000LL / ticks_per_second);
 }
 
+bool EnterWorld(PtySession& editor, const std::u32string& name, milliseconds patience) {
+  if (!editor.WaitForText("-->", patience)) return false;
+  editor.Type(name);
+  editor.Key(VTERM_KEY_ENTER);
+  if (!editor.WaitForText("Press any key", patience)) return false;
+  editor.Type(U" ");
+  return true;
+}
+
 }  // namespace kvl::test

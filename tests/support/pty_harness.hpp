@@ -89,6 +89,10 @@ class PtySession {
   ExitStatus status_{};
 };
 
+// Answers the editor's world-name prompt with name and the banner with a key. Returns false
+// when the prompt or the banner did not show within patience.
+bool EnterWorld(PtySession& editor, const std::u32string& name, milliseconds patience);
+
 // The nearest PC colour (0-15) to an xterm palette index.
 int PcColourOfIndex(int index);
 
