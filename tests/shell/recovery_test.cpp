@@ -144,7 +144,7 @@ TEST(Recovery, OpeningAloneChangesTheCraftedWorldInMemory) {
   EXPECT_FALSE(run.watch.WriteRecoveryCopy());
 }
 
-TEST(Recovery, CopyTakesTheWorldFilesPermissionsAndReplacesAStaleCopy) {
+TEST(Recovery, CopyTakesTheWorldFilesPermissionsAndNeverReplacesAnEarlierCopy) {
   const std::string world = WorldWithTail();
   InterruptedRun run(" > ", &world);
   chmod((run.dir / kWorldFile).c_str(), 0640);
@@ -153,24 +153,19 @@ TEST(Recovery, CopyTakesTheWorldFilesPermissionsAndReplacesAStaleCopy) {
   ASSERT_EQ(stat((run.dir / kCopy).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 
-  run.dir.Write(kCopy, "stale");
-  ASSERT_TRUE(run.watch.WriteRecoveryCopy());
-  EXPECT_EQ(run.dir.Read(kCopy).substr(0, kWorldFileLength), run.editor.WorldFileImage());
-  EXPECT_EQ(run.dir.Listing(), "TEST.KVL TEST.KVL.recovered");
+  run.dir.Write(kCopy, "earlier");
+  const auto second = run.watch.WriteRecoveryCopy();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->path, run.dir / "TEST.KVL.recovered.2");
+  EXPECT_EQ(run.dir.Read(kCopy), "earlier");
+  EXPECT_EQ(run.dir.Read("TEST.KVL.recovered.2").substr(0, kWorldFileLength),
+            run.editor.WorldFileImage());
+  EXPECT_EQ(run.dir.Listing(), "TEST.KVL TEST.KVL.recovered TEST.KVL.recovered.2");
 }
 
-TEST(Recovery, FailedCopyIsReportedAndLeavesNothingBehind) {
-  const std::string world = WorldWithTail();
-  InterruptedRun run(" > ", &world);
-  std::filesystem::create_directory(run.dir / kCopy);
-  EXPECT_THROW(run.watch.WriteRecoveryCopy(), RuntimeError);
-  EXPECT_EQ(run.dir.Read(kWorldFile), world);
-  EXPECT_TRUE(std::filesystem::is_directory(run.dir / kCopy));
-  EXPECT_EQ(run.dir.Listing(), "TEST.KVL TEST.KVL.recovered");
-}
-
-TEST(Recovery, CopyNameAddsToTheWorldFileName) {
-  EXPECT_EQ(RecoveryPath("/w/ABC.KVL"), std::filesystem::path("/w/ABC.KVL.recovered"));
+TEST(Recovery, CopyNamesCountUp) {
+  EXPECT_EQ(RecoveryName("/w/ABC.KVL", 1), std::filesystem::path("ABC.KVL.recovered"));
+  EXPECT_EQ(RecoveryName("/w/ABC.KVL", 3), std::filesystem::path("ABC.KVL.recovered.3"));
 }
 
 }  // namespace
