@@ -57,9 +57,15 @@ TEST(SaveOnAFullDisk, KeepsTheOldWorldAndTheEditsAndSaysWhy) {
   SmallDisk disk(scratch.path() / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
   const fs::path state = scratch.path() / "state";
+  const char* outer = std::getenv("XDG_STATE_HOME");
+  const std::string outer_state = outer ? outer : "";
   setenv("XDG_STATE_HOME", state.c_str(), 1);
   PtySession session(kEditor, {}, scratch.path() / "disk");
-  unsetenv("XDG_STATE_HOME");
+  if (outer) {
+    setenv("XDG_STATE_HOME", outer_state.c_str(), 1);
+  } else {
+    unsetenv("XDG_STATE_HOME");
+  }
 
   ASSERT_TRUE(EnterWorld(session, U"garden", kPatience)) << session.ScreenText();
   const fs::path world = scratch.path() / "disk/GARDEN.KVL";
