@@ -1,5 +1,6 @@
 // kvledit: the world editor on a real terminal.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -11,19 +12,11 @@
 
 namespace {
 
-// Keeps the unsaved world when the run is cut short by a signal or a lost terminal. Returns
-// what to tell the user once the terminal is back to normal (empty: nothing to tell). Nothing
-// may escape from here: the terminal must be restored whatever happens.
-std::string SaveRecoveryCopy(kvl::RecoveryWatch& watch, kvl::Editor& editor) {
-  try {
-    if (!watch.WriteRecoveryCopy()) return {};
-    const auto copy = kvl::RecoveryPath(editor.console().FilePath(kvl::kWorldFileNumber));
-    return "the unsaved world is kept in " + copy.filename().string();
-  } catch (const kvl::RuntimeError& error) {
-    return "the unsaved world could not be kept (file error " + std::to_string(error.code) + ")";
-  } catch (const std::exception& failure) {
-    return std::string("the unsaved world could not be kept: ") + failure.what();
-  }
+// What the run has to tell the user, once the terminal is back to normal. After a hang-up
+// there is no one to read it; the write then fails harmlessly.
+void PrintTold(const kvl::Console& console) {
+  for (const std::string& line : console.Told())
+    std::fprintf(stderr, "kvledit: %s\n", line.c_str());
 }
 
 int RunEditor(kvl::Terminal& terminal) {
@@ -34,15 +27,17 @@ int RunEditor(kvl::Terminal& terminal) {
   try {
     int status = editor.Run();
     terminal.Finish(console.VisiblePage());
+    PrintTold(console);
     return status;
   } catch (const kvl::ProgramEnd& end) {
     terminal.Finish(console.VisiblePage());
+    PrintTold(console);
     return end.status;
   } catch (const kvl::Interrupted& interrupted) {
-    const std::string note = SaveRecoveryCopy(watch, editor);
+    watch.KeepUnsavedWorld(std::string("ended by a signal (") + strsignal(interrupted.signal) +
+                           ")");
     terminal.Restore();
-    // After a hang-up there is no one to read this; the write then fails harmlessly.
-    if (!note.empty()) std::fprintf(stderr, "kvledit: %s\n", note.c_str());
+    PrintTold(console);
     return 128 + interrupted.signal;
   }
 }

@@ -1,4 +1,4 @@
-// The atomic commit: temporary file, flush, rename, flush the folder.
+// Whole-file writes: the image with its kept tail, the atomic replacement and the in-place save.
 #include "console/atomic_file.hpp"
 
 #include <fcntl.h>
@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -20,41 +19,20 @@ namespace fs = std::filesystem;
 
 constexpr int kMaxLinkDepth = 40;
 
-[[noreturn]] void Fail(int error_number) {
-  throw RuntimeError(ErrorForErrno(error_number));
-}
-
-// The file a name finally stands for; a dangling link gives the path it points to.
-fs::path ResolveLinks(fs::path path) {
-  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
-    fs::path target = fs::read_symlink(path, error);
-    if (error) Fail(error.value());
-    path = target.is_absolute() ? target : path.parent_path() / target;
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
   }
-  Fail(ELOOP);
-}
+};
 
-mode_t ModeFor(const fs::path& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
-  if (errno != ENOENT) Fail(errno);
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+bool WriteAt(int fd, const char* data, std::size_t size, off_t offset) {
+  const ssize_t done = TransferAll(pwrite, fd, data, size, offset);
+  if (done < 0) return false;
+  if (static_cast<std::size_t>(done) < size) {
+    errno = EIO;
+    return false;
   }
   return true;
 }
@@ -76,28 +54,31 @@ bool CopyTail(int from, off_t offset, int to) {
     for (at = data; at < hole;) {
       const std::size_t want =
           static_cast<std::size_t>(std::min<off_t>(hole - at, static_cast<off_t>(buffer.size())));
-      const ssize_t n = pread(from, buffer.data(), want, at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        if (n == 0) errno = EIO;
+      const ssize_t n = TransferAll(pread, from, buffer.data(), want, at);
+      if (n < 0) return false;
+      if (n == 0) {
+        errno = EIO;
         return false;
       }
-      for (ssize_t done = 0; done < n;) {
-        const ssize_t w =
-            pwrite(to, buffer.data() + done, static_cast<std::size_t>(n - done), at + done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-          if (w == 0) errno = EIO;
-          return false;
-        }
-        done += w;
-      }
+      if (!WriteAt(to, buffer.data(), static_cast<std::size_t>(n), at)) return false;
       at += n;
     }
     at = hole;
   }
   // A hole at the end has no data to copy; the length alone makes it.
   return ftruncate(to, end) == 0;
+}
+
+// The file a name finally stands for.
+fs::path ResolveLinks(fs::path path) {
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+    fs::path target = fs::read_symlink(path, error);
+    if (error) ThrowFileError("save", path, error.value());
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  ThrowFileError("save", path, ELOOP);
 }
 
 // Makes the rename itself durable. The new content is already in place when this runs, so a
@@ -109,27 +90,58 @@ void SyncFolder(const fs::path& folder) {
   close(fd);
 }
 
+// The folder refuses new files; writing the file itself may still work.
+bool FolderRefuses(int error_number) {
+  return error_number == EACCES || error_number == EPERM || error_number == EROFS;
+}
+
+void SaveInPlace(int fd, const fs::path& path, const std::string& head) {
+  if (!WriteAt(fd, head.data(), head.size(), 0) || fsync(fd) != 0)
+    ThrowFileError("save", path, errno);
+}
+
 }  // namespace
 
-void WriteFileAtomically(const fs::path& path, const std::string& bytes, int tail_fd) {
+bool WriteImage(int fd, const std::string& head, int tail_fd) {
+  if (!WriteAt(fd, head.data(), head.size(), 0)) return false;
+  if (tail_fd >= 0 && !CopyTail(tail_fd, static_cast<off_t>(head.size()), fd)) return false;
+  return fsync(fd) == 0;
+}
+
+bool SaveFile(int fd, const fs::path& path, const std::string& head) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) ThrowFileError("save", path, errno);
+  // What the in-place write would refuse, the rename must not do either.
+  Descriptor writable{open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)};
+  if (writable.fd < 0) ThrowFileError("save", path, errno);
+  if (info.st_nlink > 1) {
+    SaveInPlace(fd, path, head);
+    return false;
+  }
+
   const fs::path target = ResolveLinks(path);
-  const mode_t mode = ModeFor(target);
   const fs::path folder = target.parent_path();
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) Fail(errno);
+  Descriptor made{mkostemp(temporary.data(), O_CLOEXEC)};
+  if (made.fd < 0) {
+    if (!FolderRefuses(errno)) ThrowFileError("save", path, errno);
+    SaveInPlace(fd, path, head);
+    return false;
+  }
   int error_number = 0;
-  if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) ||
-      (tail_fd >= 0 && !CopyTail(tail_fd, static_cast<off_t>(bytes.size()), fd)) || fsync(fd) != 0)
+  // The owner first: a change of owner may clear the mode's set-id bits.
+  if ((geteuid() == 0 && fchown(made.fd, info.st_uid, info.st_gid) != 0) ||
+      fchmod(made.fd, info.st_mode & 07777) != 0 || !WriteImage(made.fd, head, fd))
     error_number = errno;
-  if (close(fd) != 0 && error_number == 0) error_number = errno;
+  if (close(made.fd) != 0 && error_number == 0) error_number = errno;
+  made.fd = -1;
   if (error_number == 0 && rename(temporary.c_str(), target.c_str()) != 0) error_number = errno;
   if (error_number != 0) {
     unlink(temporary.c_str());
-    Fail(error_number);
+    ThrowFileError("save", path, error_number);
   }
   SyncFolder(folder);
+  return true;
 }
 
 }  // namespace kvl

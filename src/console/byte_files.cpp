@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 #include "console/atomic_file.hpp"
 #include "console/console.hpp"
@@ -17,8 +18,10 @@
 namespace kvl {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kMaxFileNumber = 255;
-constexpr int kOpenFlags = O_RDWR | O_CREAT | O_CLOEXEC;
+constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_CLOEXEC;
 
 // The 0-based offset of a 1-based position, or -1 when a range of length bytes from there
 // does not fit a file.
@@ -28,19 +31,74 @@ off_t OffsetOf(double position, std::size_t length) {
   return static_cast<off_t>(p - 1);
 }
 
-// Moves size bytes with pread or pwrite, looping on short transfers, until all are moved or
-// the file gives no more. Returns how many moved, or -1 with errno set.
-template <typename Transfer, typename Data>
-ssize_t TransferAll(Transfer transfer, int fd, Data* data, std::size_t size, off_t offset) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = transfer(fd, data + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+[[noreturn]] void NotAWorld(const fs::path& path, mode_t mode) {
+  throw RuntimeError(kErrorFileIo,
+                     ShownPath(path) + " is " + KindOf(mode) + ", not a file; nothing was written");
+}
+
+// The file a folded name stands for: the name itself when anything stands there, else the one
+// file whose name differs from it only in case. Several such files are an error: which one
+// the user meant cannot be told, and a new one beside them would be one more.
+fs::path FindByName(const fs::path& folder, const std::string& folded) {
+  const fs::path exact = folder / FileSystemName(folded);
+  struct stat info {};
+  if (lstat(exact.c_str(), &info) == 0 || errno != ENOENT) return exact;
+  std::vector<std::string> matches;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (MatchesIgnoringCase(name, folded)) matches.push_back(name);
   }
-  return static_cast<ssize_t>(done);
+  if (matches.size() == 1) return folder / matches.front();
+  if (matches.empty()) return exact;
+  std::sort(matches.begin(), matches.end());
+  std::string names;
+  for (const std::string& name : matches) names += (names.empty() ? "" : ", ") + name;
+  throw RuntimeError(kErrorFileIo, "several files are named " + ShownPath(exact) +
+                                       " in other cases (" + names + "); rename all but one");
+}
+
+// Opens the world-to-be at path for reading and writing: an existing regular file (also
+// through a symbolic link), or a new empty one. Nothing else is opened, created or replaced.
+int OpenRegular(const fs::path& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) ThrowFileError("open", path, errno);
+    const int fd = open(path.c_str(), kOpenFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd < 0) ThrowFileError("create", path, errno);
+    return fd;
+  }
+  if (S_ISLNK(info.st_mode) && stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) ThrowFileError("open", path, errno);
+    std::error_code ignored;
+    throw RuntimeError(kErrorFileNotFound, ShownPath(path) + " is a link to " +
+                                               fs::read_symlink(path, ignored).string() +
+                                               ", which does not exist; nothing was created");
+  }
+  if (!S_ISREG(info.st_mode)) NotAWorld(path, info.st_mode);
+  // Non-blocking, so a FIFO put in its place since the look does not hang the open.
+  const int fd = open(path.c_str(), kOpenFlags | O_NONBLOCK);
+  if (fd < 0 && (errno == EACCES || errno == EROFS) && access(path.c_str(), R_OK) == 0) {
+    const std::string shown = ShownPath(path);
+    throw RuntimeError(kErrorPermissionDenied,
+                       shown + " is read-only; view it with kvlrender " + shown + " --ansi");
+  }
+  if (fd < 0) ThrowFileError("open", path, errno);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    NotAWorld(path, info.st_mode);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 }  // namespace
@@ -50,10 +108,13 @@ void Console::OpenByteFile(const std::string& name, int number) {
   if (files_.count(number)) RaiseError(kErrorFileAlreadyOpen);
   const auto folded = FoldFileName(name);
   if (!folded) RaiseError(kErrorBadFileName);
-  std::filesystem::path path = folder_ / *folded;
-  const int fd = open(path.c_str(), kOpenFlags, 0666);
-  if (fd < 0) RaiseError(ErrorForErrno(errno));
-  files_[number] = std::make_unique<OpenFile>(fd, std::move(path));
+  try {
+    fs::path path = FindByName(folder_, *folded);
+    const int fd = OpenRegular(path);
+    files_[number] = std::make_unique<OpenFile>(fd, std::move(path));
+  } catch (const RuntimeError& error) {
+    RaiseError(error.code, error.reason);
+  }
 }
 
 void Console::ReadBytes(int number, double position, std::string& buffer) {
@@ -61,7 +122,7 @@ void Console::ReadBytes(int number, double position, std::string& buffer) {
   const off_t offset = OffsetOf(position, buffer.size());
   if (offset < 0) RaiseError(kErrorBadPosition);
   const ssize_t done = TransferAll(pread, fd, buffer.data(), buffer.size(), offset);
-  if (done < 0) RaiseError(ErrorForErrno(errno));
+  if (done < 0) RaiseFileError("read", number, errno);
   std::fill(buffer.begin() + done, buffer.end(), '\0');
 }
 
@@ -70,8 +131,8 @@ void Console::WriteBytes(int number, double position, const std::string& bytes) 
   const off_t offset = OffsetOf(position, bytes.size());
   if (offset < 0) RaiseError(kErrorBadPosition);
   const ssize_t done = TransferAll(pwrite, fd, bytes.data(), bytes.size(), offset);
-  if (done < 0) RaiseError(ErrorForErrno(errno));
-  if (static_cast<std::size_t>(done) < bytes.size()) RaiseError(kErrorDiskFull);
+  if (done < 0) RaiseFileError("write", number, errno);
+  if (static_cast<std::size_t>(done) < bytes.size()) RaiseFileError("write", number, ENOSPC);
 }
 
 void Console::CommitBytes(int number, double position, const std::string& bytes) {
@@ -82,31 +143,32 @@ void Console::CommitBytes(int number, double position, const std::string& bytes)
   std::string head(static_cast<std::size_t>(offset), '\0');
   ReadBytes(number, 1, head);
   head += bytes;
-  WriteWithTail(number, file.path, head);
+  bool replaced = false;
+  try {
+    replaced = SaveFile(file.fd, file.path, head);
+  } catch (const RuntimeError& error) {
+    RaiseError(error.code, error.reason);
+  }
+  if (!replaced) return;
   // The number must now stand for the new file, not the replaced one it still holds open.
-  const int fd = open(file.path.c_str(), kOpenFlags, 0666);
+  const int fd = open(file.path.c_str(), kOpenFlags);
   if (fd < 0) {
+    const int error_number = errno;
     files_.erase(number);
-    RaiseError(ErrorForErrno(errno));
+    RaiseError(ErrorForErrno(error_number), FileFailure("reopen", file.path, error_number));
   }
   close(file.fd);
   file.fd = fd;
 }
 
-void Console::WriteWithTail(int number, const std::filesystem::path& target,
-                            const std::string& head) {
-  const int fd = File(number).fd;
-  try {
-    WriteFileAtomically(target, head, fd);
-  } catch (const RuntimeError& error) {
-    RaiseError(error.code);
-  }
+bool Console::WriteImageTo(int number, int to, const std::string& head) {
+  return WriteImage(to, head, File(number).fd);
 }
 
 std::string Console::FileContent(int number, std::size_t limit) {
   const int fd = File(number).fd;
   struct stat info {};
-  if (fstat(fd, &info) != 0) RaiseError(ErrorForErrno(errno));
+  if (fstat(fd, &info) != 0) RaiseFileError("read", number, errno);
   std::string content(std::min(static_cast<std::size_t>(info.st_size), limit), '\0');
   ReadBytes(number, 1, content);
   return content;
@@ -122,6 +184,14 @@ std::filesystem::path Console::FilePath(int number) const {
 // Closing a number that is not open is harmless, as it is on the classic consoles.
 void Console::CloseFile(int number) {
   files_.erase(number);
+}
+
+bool Console::IsOpen(int number) const {
+  return files_.count(number) != 0;
+}
+
+void Console::RaiseFileError(std::string_view operation, int number, int error_number) {
+  RaiseError(ErrorForErrno(error_number), FileFailure(operation, File(number).path, error_number));
 }
 
 Console::OpenFile& Console::File(int number) {

@@ -83,9 +83,10 @@ double Console::TimeOfDay() {
   return port_.TimeOfDay();
 }
 
-void Console::RaiseError(int n) {
+void Console::RaiseError(int n, std::string reason) {
   error_code_ = n;
-  throw RuntimeError(n);
+  error_reason_ = reason;
+  throw RuntimeError(n, std::move(reason));
 }
 
 void Console::EndProgram(int status) {

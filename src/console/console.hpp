@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/errors.hpp"
@@ -59,17 +60,25 @@ class Console {
   void CommitBytes(int number, double position, const std::string& bytes);
   // The content of an open file, at most its first limit bytes.
   std::string FileContent(int number, std::size_t limit = SIZE_MAX);
-  // Writes target atomically (see WriteFileAtomically) with head followed by whatever the open
-  // file holds past head's length, so a tail of any size is kept without reading it whole.
-  void WriteWithTail(int number, const std::filesystem::path& target, const std::string& head);
+  // Writes head to the start of the file open as to, followed by whatever file number holds
+  // past head's length (a tail of any size, never read whole), and flushes it. Returns false
+  // with errno set on failure; raises no error.
+  bool WriteImageTo(int number, int to, const std::string& head);
   // The path of an open file (for writing a companion file beside it).
   std::filesystem::path FilePath(int number) const;
+  bool IsOpen(int number) const;
   void CloseFile(int number);
 
-  // Errors.
-  [[noreturn]] void RaiseError(int n);
+  // Errors. The reason says in words what failed, for standard error; empty when the number
+  // says it all.
+  [[noreturn]] void RaiseError(int n, std::string reason = {});
   int ErrorCode() const { return error_code_; }
+  const std::string& ErrorReason() const { return error_reason_; }
   [[noreturn]] void EndProgram(int status = 0);
+
+  // Lines for standard error, printed by the program once the terminal is restored.
+  void Tell(std::string line) { told_.push_back(std::move(line)); }
+  const std::vector<std::string>& Told() const { return told_; }
 
   // The model, for the terminal and for tests.
   const Page& VisiblePage() const { return pages_[visible_]; }
@@ -90,6 +99,7 @@ class Console {
   void ScrollTextArea();
   std::string ReadEntry(const std::string& prompt);
   OpenFile& File(int number);
+  [[noreturn]] void RaiseFileError(std::string_view operation, int number, int error_number);
 
   Port& port_;
   std::filesystem::path folder_;
@@ -103,6 +113,8 @@ class Console {
   std::vector<std::pair<int, int>> bios_calls_;
   std::map<int, std::unique_ptr<OpenFile>> files_;
   int error_code_ = 0;
+  std::string error_reason_;
+  std::vector<std::string> told_;
   std::optional<Page> presented_;  // the page the port was given last
 };
 

@@ -1,5 +1,10 @@
-// The numbered errors of the file services, and how a failed system call maps onto them.
+// The numbered errors of the file services, how a failed system call maps onto them, and the
+// words that tell the user what failed.
 #pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace kvl {
 
@@ -14,5 +19,16 @@ inline constexpr int kErrorPermissionDenied = 70;
 
 // The error number for an errno value left by a failed open, read, write or rename.
 int ErrorForErrno(int error_number);
+
+// A path as the user knows it: relative paths without "./", the home folder as "~".
+std::string ShownPath(const std::filesystem::path& path);
+
+// "cannot <operation> <file>: <system message>".
+std::string FileFailure(std::string_view operation, const std::filesystem::path& file,
+                        int error_number);
+
+// Throws the numbered error of error_number with the reason above.
+[[noreturn]] void ThrowFileError(std::string_view operation, const std::filesystem::path& file,
+                                 int error_number);
 
 }  // namespace kvl

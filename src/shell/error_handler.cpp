@@ -1,8 +1,10 @@
 // The program-wide error handler: a message chosen by the error number on a cleared screen,
-// then the end of the program.
+// then the end of the program. What failed, and where a failed save left the edits, goes to
+// standard error once the terminal is back.
 #include <string_view>
 
 #include "shell/editor.hpp"
+#include "shell/recovery.hpp"
 
 namespace kvl {
 namespace {
@@ -21,6 +23,13 @@ constexpr std::string_view kUnexpectedError = "Un-expected error, please re-star
 // An error end reports failure to the shell; the message stays on view.
 constexpr int kErrorExitStatus = 1;
 
+// The reason of an error that carries none: its number, and what an argument error means.
+std::string NumberedReason(int code) {
+  std::string reason = "run-time error " + std::to_string(code);
+  if (code == kErrorOutOfRange) reason += " (a value out of range)";
+  return reason;
+}
+
 }  // namespace
 
 void Editor::ErrorHandler() {
@@ -31,6 +40,16 @@ void Editor::ErrorHandler() {
     if (entry.code == console_.ErrorCode()) message = entry.text;
   }
   console_.WriteLine(std::string(message));
+
+  std::filesystem::path kept;
+  if (message == kUnexpectedError) {
+    std::string line = console_.ErrorReason();
+    if (line.empty()) line = NumberedReason(console_.ErrorCode());
+    const std::string note = KeepAfterFailedSave(*this, kept);
+    if (!note.empty()) line += "; " + note;
+    console_.Tell(line);
+  }
+  TellRecoveryCopies(console_, kept);
   console_.EndProgram(kErrorExitStatus);
 }
 

@@ -3,6 +3,7 @@
 
 #include "shell/credits.hpp"
 #include "shell/editor.hpp"
+#include "shell/recovery.hpp"
 
 namespace kvl {
 namespace {
@@ -50,6 +51,7 @@ void Editor::QuitEditor() {
     console_.WriteLine(std::string(line.text));
     if (line.foreground != kWhite) console_.SetColor(kWhite, 0);
   }
+  TellRecoveryCopies(console_);
   console_.EndProgram(0);
 }
 

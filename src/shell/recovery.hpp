@@ -1,17 +1,52 @@
-// Keeping the unsaved world when the run is cut short: a copy beside the world file, never
-// over it, for the user to look at and rename into place.
+// Keeping the unsaved world when a save fails or the run is cut short: a new copy beside the
+// world file, or in the state or temporary folder when that folder refuses it, never over
+// anything, for the user to look at and rename into place.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/port.hpp"
 #include "shell/editor.hpp"
 
 namespace kvl {
 
-// Where the copy of the world file at world_file goes: the same name with ".recovered" added.
-std::filesystem::path RecoveryPath(const std::filesystem::path& world_file);
+// Where copies of the world file at world may go, in order: its own folder, then
+// $XDG_STATE_HOME/kvledit (~/.local/state/kvledit by default), then $TMPDIR (/tmp by default).
+std::vector<std::filesystem::path> RecoveryFolders(const std::filesystem::path& world);
+
+// The names a copy of world takes in a folder, in order: NAME.recovered, NAME.recovered.2, ...
+std::filesystem::path RecoveryName(const std::filesystem::path& world, int number);
+
+struct KeptCopy {
+  std::filesystem::path path;  // empty: no copy could be written
+  std::string failure;         // why, when none could
+};
+
+// Writes image, then whatever the open world file holds past it (what a save would leave), to
+// the first free recovery name in the first folder that takes it. The copy is created new
+// (never through a link, never over a file) with the world file's permissions; a copy that
+// fails part way is removed again. Raises no error.
+KeptCopy KeepCopy(Console& console, const std::string& image,
+                  const std::vector<std::filesystem::path>& folders);
+
+// What to tell the user about a kept copy: where the edits are, or that they are lost and why.
+std::string KeptNote(const KeptCopy& kept);
+
+// The recovery copies of world that stand in folders, in the order of the folders and names.
+std::vector<std::filesystem::path> RecoveryCopies(
+    const std::filesystem::path& world, const std::vector<std::filesystem::path>& folders);
+
+// Keeps the world in memory after its save failed and returns the note for the user (the copy
+// in kept_path); empty when there is nothing to keep (no save failed, or the failed save was
+// of a new blank world).
+std::string KeepAfterFailedSave(Editor& editor, std::filesystem::path& kept_path);
+
+// Tells the console, for standard error, which recovery copies of the open world exist from
+// before this run's own copy (recent: the one written just now, not named again).
+void TellRecoveryCopies(Console& console, const std::filesystem::path& recent = {});
 
 // A port that hands everything on to another one and, before each key wait, notes the world
 // as it stood when editing began. The file alone cannot tell an untouched world from an edited
@@ -25,10 +60,14 @@ class RecoveryWatch : public Port {
   void Watch(Editor& editor) { editor_ = &editor; }
 
   // Writes the world file as a save would leave it (the world in memory, then any bytes the
-  // file holds past the world's end) atomically to the recovery path, when a world is being
-  // edited and holds changes that are neither in its file nor undone. A new copy gets the world
-  // file's permissions. Returns whether it wrote; throws RuntimeError when it cannot write.
-  bool WriteRecoveryCopy();
+  // file holds past the world's end) to a new recovery copy (see KeepCopy), when a world is
+  // being edited and holds changes that are neither in its file nor undone. Nothing when there
+  // is nothing to keep; throws RuntimeError when the world cannot be read or put into bytes.
+  std::optional<KeptCopy> WriteRecoveryCopy();
+
+  // After a signal: keeps the unsaved world and tells the console what became of it and of
+  // earlier copies. Nothing escapes from here: the terminal must be restored after it.
+  void KeepUnsavedWorld(const std::string& cause);
 
   void Present(const Page& visible) override { inner_.Present(visible); }
   std::string NextKey(double timeout_seconds) override;

@@ -9,8 +9,8 @@
 #include <csignal>
 #include <functional>
 
-#include "console/atomic_file.hpp"
 #include "console_fixture.hpp"
+#include "support/child_process.hpp"
 
 namespace kvl::test {
 namespace {
@@ -61,45 +61,21 @@ TEST_F(ConsoleTest, CommitKeepsTheModeAndASymbolicLink) {
   EXPECT_EQ(dir.Listing(), "L.KVL real");
 }
 
-TEST(AtomicFile, NewFileGetsTheUmaskMode) {
-  TempDir dir;
+TEST_F(ConsoleTest, NewFileGetsTheUmaskModeAndKeepsItThroughACommit) {
   const mode_t old_mask = umask(027);
-  WriteFileAtomically(dir / "N.KVL", "abc");
+  console.OpenByteFile("N.KVL", 1);
   umask(old_mask);
+  console.CommitBytes(1, 1, "abc");
   EXPECT_EQ(dir.Read("N.KVL"), "abc");
   EXPECT_EQ(ModeOf(dir / "N.KVL"), 0640u);
 }
 
-TEST(AtomicFile, MissingFolderFailsWithFileNotFound) {
-  TempDir dir;
-  try {
-    WriteFileAtomically(dir / "none" / "N.KVL", "abc");
-    FAIL() << "wrote into a missing folder";
-  } catch (const RuntimeError& error) {
-    EXPECT_EQ(error.code, 53);
-  }
-}
-
-// Runs call in a child process under a file-size limit; its exit status is the error number
-// the call raised, 0 when it raised none.
-int UnderSizeLimit(rlim_t limit, const std::function<void()>& call) {
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit size{limit, limit};
-    if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(100);
-    try {
-      call();
-    } catch (const RuntimeError& error) {
-      _exit(error.code);
-    } catch (...) {
-      _exit(101);
-    }
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
+TEST_F(ConsoleTest, CommitAfterTheFileVanishedFailsWithFileNotFound) {
+  console.OpenByteFile("N.KVL", 1);
+  std::filesystem::remove(dir / "N.KVL");
+  EXPECT_EQ(ErrorOf([&] { console.CommitBytes(1, 1, "abc"); }), 53);
+  EXPECT_NE(console.ErrorReason().find("cannot save"), std::string::npos) << console.ErrorReason();
+  EXPECT_EQ(dir.Listing(), "");
 }
 
 TEST_F(ConsoleTest, CommitPastASizeLimitFailsAndLeavesTheOldFile) {
@@ -134,6 +110,76 @@ TEST_F(ConsoleTest, PlainWritePastASizeLimitIsDiskFull) {
                              console.WriteBytes(1, 1, std::string(20, 'n'));
                            }),
             61);
+}
+
+}  // namespace
+}  // namespace kvl::test
+
+namespace kvl::test {
+namespace {
+
+ino_t InodeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0);
+  return info.st_ino;
+}
+
+// Every way a save can go, on real files, as an ordinary user: what the commit raises, which
+// bytes the world then holds, and whether the file was replaced or written in place.
+TEST_F(ConsoleTest, SavePaths) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> before_save;  // runs as the user, with W.KVL open
+    int error;
+    const char* content;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"Atomic", [](const TempDir&) {}, 0, "new", true},
+      {"InPlaceWhereTheFolderRefusesNewFiles",
+       [](const TempDir& d) { chmod(d.path().c_str(), 0555); }, 0, "new", false},
+      {"InPlaceForASecondHardLink",
+       [](const TempDir& d) { link((d / "W.KVL").c_str(), (d / "OTHER").c_str()); }, 0, "new",
+       false},
+      {"RefusedWhenTheWorldTurnedReadOnly",
+       [](const TempDir& d) { chmod((d / "W.KVL").c_str(), 0444); }, 70, "old", false},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    d.Write("W.KVL", "old");
+    const ino_t before = InodeOf(d / "W.KVL");
+    const int error = InChild({RLIM_INFINITY, &d.path()}, [&] {
+      ScriptedPort script;
+      Console user(script, d.path());
+      user.OpenByteFile("W.KVL", 1);
+      c.before_save(d);
+      user.CommitBytes(1, 1, "new");
+      return 0;
+    });
+    chmod(d.path().c_str(), 0755);
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(d.Read("W.KVL"), c.content) << c.name;
+    EXPECT_EQ(InodeOf(d / "W.KVL") != before, c.replaced) << c.name;
+    if (d.Exists("OTHER")) {
+      EXPECT_EQ(d.Read("OTHER"), "new") << c.name;
+    }
+    EXPECT_EQ(d.Listing().find(".W.KVL"), std::string::npos) << c.name << ": " << d.Listing();
+  }
+}
+
+TEST_F(ConsoleTest, SaveAsRootKeepsTheOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to someone else";
+  dir.Write("W.KVL", "old");
+  ASSERT_EQ(chown((dir / "W.KVL").c_str(), 1234, 5678), 0);
+  chmod((dir / "W.KVL").c_str(), 0604);
+  console.OpenByteFile("W.KVL", 1);
+  console.CommitBytes(1, 1, "new");
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "W.KVL").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 1234u);
+  EXPECT_EQ(info.st_gid, 5678u);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(dir.Read("W.KVL"), "new");
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cwctype>
+
+#include "console/cp437.hpp"
 #include "console/file_name.hpp"
 #include "console_fixture.hpp"
+#include "support/child_process.hpp"
 
 namespace kvl::test {
 namespace {
@@ -20,7 +25,8 @@ TEST(FileName, FoldsAcceptableNamesAndRefusesTheRest) {
       {"a", "A"},
       {"12345678.KVL", "12345678.KVL"},
       {"My Wo-ld.KVL", "MY WO-LD.KVL"},
-      {"\x81\xe9.kvl", "\x81\xe9.KVL"},  // only ASCII letters fold
+      {"\x81\x82\xe5.kvl", "\x9a\x90\xe4.KVL"},  // u diaeresis, e acute, sigma
+      {"\x83\xe0\xe9.kvl", "\x83\xe0\xe9.KVL"},  // a circumflex, alpha: no capital here
       {"NAME.", "NAME."},
       {"", {}},
       {".KVL", {}},
@@ -141,6 +147,136 @@ TEST_F(ConsoleTest, EndProgramClosesFilesAndEnds) {
     EXPECT_EQ(end.status, 3);
   }
   EXPECT_EQ(ErrorOf([&] { console.FileContent(1); }), 52);
+}
+
+}  // namespace
+}  // namespace kvl::test
+
+namespace kvl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What stands at a world's name, against what opening it and saving over it must do. Runs as
+// an ordinary user, so permissions bind as they do for one.
+TEST(WorldName, WhatStandsAtTheName) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> plant;
+    int error;           // of the open, then of the save
+    const char* reason;  // part of the reason on error
+  };
+  const auto file = [](const char* bytes) {
+    return [=](const TempDir& d) { d.Write("W.KVL", bytes); };
+  };
+  const Case cases[] = {
+      {"RegularFile", file("old"), 0, ""},
+      {"LinkToARegularFile",
+       [](const TempDir& d) {
+         d.Write("REAL", "old");
+         fs::create_symlink("REAL", d / "W.KVL");
+       },
+       0, ""},
+      {"DanglingLink", [](const TempDir& d) { fs::create_symlink("GONE", d / "W.KVL"); }, 53,
+       "is a link to GONE, which does not exist"},
+      {"LinkToADevice", [](const TempDir& d) { fs::create_symlink("/dev/null", d / "W.KVL"); }, 75,
+       "is a character device"},
+      {"Fifo", [](const TempDir& d) { mkfifo((d / "W.KVL").c_str(), 0666); }, 75, "is a FIFO"},
+      {"Folder", [](const TempDir& d) { fs::create_directory(d / "W.KVL"); }, 75, "is a folder"},
+      {"ReadOnlyFile",
+       [](const TempDir& d) {
+         d.Write("W.KVL", "old");
+         chmod((d / "W.KVL").c_str(), 0444);
+       },
+       70, "W.KVL is read-only; view it with kvlrender "},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    c.plant(d);
+    const std::string listing = d.Listing();
+    const int error = InChild({RLIM_INFINITY, &d.path()}, [&] {
+      ScriptedPort script;
+      Console user(script, d.path());
+      try {
+        user.OpenByteFile("w.kvl", 1);
+        user.CommitBytes(1, 1, "new");
+      } catch (const RuntimeError& raised) {
+        // The reason goes back through the folder; the child's exit status is the number.
+        d.Write("REASON", raised.reason);
+        throw;
+      }
+      return 0;
+    });
+    EXPECT_EQ(error, c.error) << c.name;
+    if (c.error == 0) {
+      EXPECT_EQ(d.Read("W.KVL"), "new") << c.name;
+      EXPECT_EQ(d.Listing(), listing) << c.name;
+    } else {
+      EXPECT_NE(d.Read("REASON").find(c.reason), std::string::npos)
+          << c.name << ": " << d.Read("REASON");
+      fs::remove(d / "REASON");
+      EXPECT_EQ(d.Listing(), listing) << c.name;
+    }
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A name in another mix of cases names the same world; several of them name none.
+TEST(WorldName, CaseInsensitiveMatches) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    std::string opened;  // empty: the open fails
+    std::string listing;
+  };
+  const Case cases[] = {
+      {"None", {}, "GARDEN.KVL", "GARDEN.KVL"},
+      {"Exact", {"GARDEN.KVL", "garden.kvl"}, "GARDEN.KVL", "GARDEN.KVL garden.kvl"},
+      {"OneLowerCase", {"garden.kvl"}, "garden.kvl", "garden.kvl"},
+      {"OneMixedCase", {"Garden.Kvl", "GARDEN.TXT"}, "Garden.Kvl", "GARDEN.TXT Garden.Kvl"},
+      {"Several", {"garden.kvl", "Garden.KVL"}, "", "Garden.KVL garden.kvl"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    for (const std::string& name : c.files) d.Write(name, "x");
+    ScriptedPort script;
+    Console console(script, d.path());
+    try {
+      console.OpenByteFile("garden.kvl", 1);
+      EXPECT_EQ(console.FilePath(1).filename(), c.opened) << c.name;
+    } catch (const RuntimeError& error) {
+      EXPECT_TRUE(c.opened.empty()) << c.name << ": " << error.reason;
+      EXPECT_NE(error.reason.find("Garden.KVL, garden.kvl"), std::string::npos) << error.reason;
+    }
+    EXPECT_EQ(d.Listing(), c.listing) << c.name;
+  }
+}
+
+TEST(WorldName, NonAsciiLettersReachTheFileSystemAsUtf8) {
+  TempDir d;
+  ScriptedPort script;
+  Console console(script, d.path());
+  console.OpenByteFile("caf\x82", 1);  // e acute, folded to its capital
+  EXPECT_EQ(d.Listing(), "CAF\xc3\x89");
+  console.CloseFile(1);
+  // A file whose name is the small letter is the same world.
+  fs::rename(d / "CAF\xc3\x89", d / "caf\xc3\xa9");
+  console.OpenByteFile("CAF\x90", 1);
+  EXPECT_EQ(d.Listing(), "caf\xc3\xa9");
+}
+
+// The folding table agrees with Unicode's own upper case for every letter of the code page.
+TEST(FileName, FoldsEveryLetterWithACapitalInTheCodePage) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  for (int code = 128; code < 256; ++code) {
+    const auto capital = UnicodeToCp437(
+        static_cast<char32_t>(std::towupper(static_cast<wint_t>(Cp437ToUnicode(code)))));
+    const std::string name(1, static_cast<char>(code));
+    const auto folded = FoldFileName(name);
+    ASSERT_TRUE(folded) << code;
+    EXPECT_EQ(static_cast<unsigned char>((*folded)[0]), capital ? *capital : code) << code;
+  }
+  std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace

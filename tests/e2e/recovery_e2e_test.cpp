@@ -75,7 +75,7 @@ TEST_F(CutShort, HangUpKeepsTheUnsavedItemBesideTheWorld) {
   EXPECT_EQ(copy.substr(item, 4), kItemRecord);
   // Apart from the item, the copy is the world as saved.
   EXPECT_EQ(copy.substr(0, item) + kBlankRecord + copy.substr(item + 4), world);
-  EXPECT_NE(session_.ScreenText().find("kept in HUP.KVL.recovered"), std::string::npos)
+  EXPECT_NE(session_.ScreenText().find("your edits are in HUP.KVL.recovered"), std::string::npos)
       << session_.ScreenText();
 }
 

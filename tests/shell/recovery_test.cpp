@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <optional>
+
+#include "support/child_process.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
 #include "world/crafted_world.hpp"
@@ -144,7 +148,7 @@ TEST(Recovery, OpeningAloneChangesTheCraftedWorldInMemory) {
   EXPECT_FALSE(run.watch.WriteRecoveryCopy());
 }
 
-TEST(Recovery, CopyTakesTheWorldFilesPermissionsAndReplacesAStaleCopy) {
+TEST(Recovery, CopyTakesTheWorldFilesPermissionsAndNeverReplacesAnEarlierCopy) {
   const std::string world = WorldWithTail();
   InterruptedRun run(" > ", &world);
   chmod((run.dir / kWorldFile).c_str(), 0640);
@@ -153,24 +157,130 @@ TEST(Recovery, CopyTakesTheWorldFilesPermissionsAndReplacesAStaleCopy) {
   ASSERT_EQ(stat((run.dir / kCopy).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 
-  run.dir.Write(kCopy, "stale");
-  ASSERT_TRUE(run.watch.WriteRecoveryCopy());
-  EXPECT_EQ(run.dir.Read(kCopy).substr(0, kWorldFileLength), run.editor.WorldFileImage());
-  EXPECT_EQ(run.dir.Listing(), "TEST.KVL TEST.KVL.recovered");
+  run.dir.Write(kCopy, "earlier");
+  const auto second = run.watch.WriteRecoveryCopy();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->path, run.dir / "TEST.KVL.recovered.2");
+  EXPECT_EQ(run.dir.Read(kCopy), "earlier");
+  EXPECT_EQ(run.dir.Read("TEST.KVL.recovered.2").substr(0, kWorldFileLength),
+            run.editor.WorldFileImage());
+  EXPECT_EQ(run.dir.Listing(), "TEST.KVL TEST.KVL.recovered TEST.KVL.recovered.2");
 }
 
-TEST(Recovery, FailedCopyIsReportedAndLeavesNothingBehind) {
+// Sets environment variables for one test and puts them back after it.
+class ScopedEnvironment {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(Recovery, FoldersFollowTheEnvironment) {
+  struct Case {
+    const char *state, *home, *temporary;
+    std::vector<std::string> folders;
+  };
+  const Case cases[] = {
+      {"/s", "/h", "/t", {"/w", "/s/kvledit", "/t"}},
+      {nullptr, "/h", nullptr, {"/w", "/h/.local/state/kvledit", "/tmp"}},
+      {"relative", "/h", "", {"/w", "/h/.local/state/kvledit", "/tmp"}},
+      {nullptr, nullptr, "/t", {"/w", "/t"}},
+  };
+  for (const Case& c : cases) {
+    ScopedEnvironment environment;
+    environment.Set("XDG_STATE_HOME", c.state);
+    environment.Set("HOME", c.home);
+    environment.Set("TMPDIR", c.temporary);
+    std::vector<std::string> folders;
+    for (const auto& folder : RecoveryFolders("/w/A.KVL")) folders.push_back(folder.string());
+    EXPECT_EQ(folders, c.folders) << (c.state ? c.state : "-") << " " << (c.home ? c.home : "-");
+  }
+}
+
+// The copy goes to the first folder that takes it; a folder that refuses (here a path through a
+// plain file, which refuses root too) passes it on to the next.
+TEST(Recovery, CopyGoesToTheFirstFolderThatTakesIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> folders;  // "-" is a folder that refuses
+    const char* copy;                  // empty: none could be written
+  };
+  const Case cases[] = {
+      {"WorldsFolder", {".", "state", "tmp"}, "TEST.KVL.recovered"},
+      {"WorldsFolderRefuses", {"-", "state", "tmp"}, "state/TEST.KVL.recovered"},
+      {"StateFolderRefusesToo", {"-", "-", "tmp"}, "tmp/TEST.KVL.recovered"},
+      {"AllRefuse", {"-", "-", "-"}, ""},
+  };
+  const std::string world = WorldWithTail();
+  for (const Case& c : cases) {
+    InterruptedRun run(" > ", &world);
+    run.dir.Write("PLAIN", "");
+    std::vector<std::filesystem::path> folders;
+    for (const std::string& folder : c.folders)
+      folders.push_back(folder == "-" ? run.dir / "PLAIN/sub" : run.dir / folder);
+    std::filesystem::create_directory(run.dir / "tmp");
+    const KeptCopy kept = KeepCopy(run.console, "image", folders);
+    if (*c.copy == '\0') {
+      EXPECT_TRUE(kept.path.empty()) << c.name;
+      EXPECT_EQ(kept.failure, "cannot write " +
+                                  (run.dir / "PLAIN/sub/TEST.KVL.recovered").string() +
+                                  ": Not a directory")
+          << c.name;
+      continue;
+    }
+    EXPECT_EQ(kept.path.lexically_normal(), run.dir / c.copy) << c.name;
+    EXPECT_EQ(run.dir.Read(c.copy), "image" + world.substr(5)) << c.name;
+  }
+}
+
+// Nothing that stands at a copy's name is followed or replaced: the copy takes the next name.
+TEST(Recovery, PlantedLinkAtTheCopysNameIsLeftAlone) {
   const std::string world = WorldWithTail();
   InterruptedRun run(" > ", &world);
-  std::filesystem::create_directory(run.dir / kCopy);
-  EXPECT_THROW(run.watch.WriteRecoveryCopy(), RuntimeError);
-  EXPECT_EQ(run.dir.Read(kWorldFile), world);
-  EXPECT_TRUE(std::filesystem::is_directory(run.dir / kCopy));
-  EXPECT_EQ(run.dir.Listing(), "TEST.KVL TEST.KVL.recovered");
+  run.dir.Write("VICTIM", "victim");
+  std::filesystem::create_symlink("VICTIM", run.dir / kCopy);
+  const KeptCopy kept = KeepCopy(run.console, "image", {run.dir.path()});
+  EXPECT_EQ(kept.path, run.dir / "TEST.KVL.recovered.2");
+  EXPECT_EQ(run.dir.Read("VICTIM"), "victim");
+  EXPECT_TRUE(std::filesystem::is_symlink(run.dir / kCopy));
+  EXPECT_EQ(RecoveryCopies(run.dir / kWorldFile, {run.dir.path()}),
+            std::vector<std::filesystem::path>{run.dir / "TEST.KVL.recovered.2"});
 }
 
-TEST(Recovery, CopyNameAddsToTheWorldFileName) {
-  EXPECT_EQ(RecoveryPath("/w/ABC.KVL"), std::filesystem::path("/w/ABC.KVL.recovered"));
+// A copy that cannot be written whole is removed again, and the reason says why.
+TEST(Recovery, CopyPastASizeLimitLeavesNothingBehind) {
+  const std::string world = WorldWithTail();
+  InterruptedRun run(" > ", &world);
+  const int status = InChild({100}, [&] {
+    const KeptCopy kept = KeepCopy(run.console, run.editor.WorldFileImage(), {run.dir.path()});
+    return kept.path.empty() && kept.failure.find("File too large") != std::string::npos ? 0 : 99;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(run.dir.Listing(), "TEST.KVL");
+  EXPECT_EQ(run.dir.Read(kWorldFile), world);
+}
+
+TEST(Recovery, CopyNamesCountUp) {
+  EXPECT_EQ(RecoveryName("/w/ABC.KVL", 1), std::filesystem::path("ABC.KVL.recovered"));
+  EXPECT_EQ(RecoveryName("/w/ABC.KVL", 3), std::filesystem::path("ABC.KVL.recovered.3"));
 }
 
 }  // namespace
