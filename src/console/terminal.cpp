@@ -99,7 +99,8 @@ Terminal::Terminal() {
     tier_ = TierFor(COLORS, COLOR_PAIRS);
     InitColourPairs(tier_);
   }
-  // After newterm, so these replace the handlers ncurses installs for SIGINT and SIGTERM.
+  // After newterm, so these replace the handlers ncurses installs for SIGINT, SIGTERM and
+  // SIGWINCH.
   terminal_signals::Install(RestoreBytes(), saved);
 }
 

@@ -16,10 +16,19 @@ std::string E(int scan) {
   return ExtendedKey(static_cast<unsigned char>(scan));
 }
 
-void UseTerminal(const char* name) {
-  int status = 0;
-  ASSERT_EQ(setupterm(name, STDOUT_FILENO, &status), OK) << name;
-}
+// A terminal description in use for as long as this lives.
+class TerminalType {
+ public:
+  explicit TerminalType(const char* name) {
+    int status = 0;
+    EXPECT_EQ(setupterm(name, STDOUT_FILENO, &status), OK) << name;
+  }
+  ~TerminalType() {
+    if (cur_term != nullptr) del_curterm(cur_term);
+  }
+  TerminalType(const TerminalType&) = delete;
+  TerminalType& operator=(const TerminalType&) = delete;
+};
 
 std::string Decode(const std::string& bytes) {
   KeyDecoder decoder(TerminfoKeys());
@@ -43,7 +52,7 @@ TEST(TerminfoKeys, EachTerminalsOwnKeysArePcKeys) {
       {"screen", "\x1b[1~\x1bOq", E(71) + "1"},
   };
   for (const Case& c : cases) {
-    UseTerminal(c.terminal);
+    TerminalType type(c.terminal);
     EXPECT_EQ(Decode(c.bytes), c.keys) << c.terminal;
   }
 }
@@ -53,7 +62,7 @@ TEST(TerminfoOutput, PaddingIsExpandedNeverWritten) {
   page.At(1, 1).code = 'A';
   page.At(3, 1) = {'B', 14, true, 1};
   for (const char* terminal : {"vt100", "linux", "xterm-256color"}) {
-    UseTerminal(terminal);
+    TerminalType type(terminal);
     const std::string restore = RestoreBytes();
     EXPECT_FALSE(restore.empty()) << terminal;
     for (const std::string& out : {restore, NormalScreenImage(page, ColourTier::k8)}) {
