@@ -6,23 +6,20 @@
 //
 // The input is a stream of events:
 //   0x00 s      an extended key: code 0 and the scan code s
-//   0xFC a b c  a character as the terminal reads it (the 24-bit value abc, any code point or
-//               none), through PcKeyFor
-//   0xFD n      a function key as the terminal reads it (curses key KEY_MIN + n), through PcKeyFor
+//   0xFC n ...  n raw terminal bytes (escape sequences, UTF-8, anything), through the
+//               terminal's key decoder; an idle period lets a pending Escape end
 //   0xFE n      n hundredths of a second without keys, so the cursor blinks
 //   0xFB n      the clock starts n tenths of a second before midnight (the last such event
 //               counts), so that idle periods carry it across midnight
 //   any other   that byte as a one-character key
-#include <curses.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "console/console.hpp"
-#include "console/cp437.hpp"
-#include "console/terminal_keys.hpp"
+#include "console/key_decoder.hpp"
 #include "shell/editor.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
@@ -61,17 +58,12 @@ const std::string& World() {
   return file;
 }
 
-// What the terminal key decoder must give for any event: nothing, one non-zero character (a
-// printable ASCII key as itself, any other character only as the code whose glyph it is), or
-// code 0 and a non-zero scan code for a function key.
-void CheckPcKey(int status, unsigned int ch, const std::string& key) {
-  Require(key.size() <= 2);
-  if (key.size() == 2) Require(status == KEY_CODE_YES && key[0] == '\0' && key[1] != '\0');
+// What the terminal key decoder may give: one non-zero character, or code 0 and a non-zero
+// scan code for an extended key.
+void CheckPcKey(const std::string& key) {
+  Require(key.size() == 1 || key.size() == 2);
+  if (key.size() == 2) Require(key[0] == '\0' && key[1] != '\0');
   if (key.size() == 1) Require(key[0] != '\0');
-  if (status != OK) return;
-  if (ch >= 32 && ch < 127) Require(key == std::string(1, static_cast<char>(ch)));
-  if (ch >= 128 && !key.empty())
-    Require(kvl::Cp437ToUnicode(static_cast<std::uint8_t>(key[0])) == ch);
 }
 
 // The scripted port, watching the editor at every key it is asked for.
@@ -178,29 +170,39 @@ class CheckedPort : public kvl::test::ScriptedPort {
 
 // Turns the input into the port's script.
 void Script(const std::uint8_t* data, std::size_t size, kvl::test::ScriptedPort& port) {
-  auto terminal_key = [&port](int status, unsigned int ch) {
-    const std::string key = kvl::PcKeyFor(status, ch);
-    CheckPcKey(status, ch, key);
-    if (!key.empty()) port.Key(key);  // the terminal drops keys without a text
+  kvl::KeyDecoder decoder;
+  double clock = 0;
+  auto decoded = [&] {
+    while (decoder.HasKey()) {
+      const std::string key = decoder.TakeKey();
+      CheckPcKey(key);
+      port.Key(key);
+    }
   };
   for (std::size_t at = 0; at < size;) {
     const std::uint8_t event = data[at++];
     const std::size_t left = size - at;
     if (event == 0x00 && left >= 1) {
       port.Key(std::string(1, '\0') + static_cast<char>(data[at++]));
-    } else if (event == 0xFC && left >= 3) {
-      terminal_key(OK, (unsigned{data[at]} << 16) | (unsigned{data[at + 1]} << 8) | data[at + 2]);
-      at += 3;
-    } else if (event == 0xFD && left >= 1) {
-      terminal_key(KEY_CODE_YES, KEY_MIN + data[at++]);
+    } else if (event == 0xFC && left >= 1) {
+      const std::size_t wanted = data[at++];
+      const std::size_t count = std::min(wanted, size - at);
+      for (std::size_t i = 0; i < count; ++i) decoder.Feed(data[at++], clock);
+      decoded();
     } else if (event == 0xFE && left >= 1) {
-      port.Idle(data[at++] / 100.0);
+      const double seconds = data[at++] / 100.0;
+      clock += seconds;
+      decoder.Advance(clock);
+      decoded();
+      port.Idle(seconds);
     } else if (event == 0xFB && left >= 1) {
       port.SetTime(86400 - data[at++] / 10.0);
     } else if (event != 0x00) {
       port.Key(std::string(1, static_cast<char>(event)));
     }
   }
+  decoder.Advance(clock + 1);
+  decoded();
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ WorldFixture Sample() {
       .Set(1, 3, 3, 'C', 7, 12)       // background 12 shows as 4
       .Set(1, 23, 59, 219, 14, 1)     // the last cell of the board
       .Set(1, 12, 30, 'P', 10, 2, 1)  // the player
-      .Set(1, 4, 10, 13, 14, 1)       // carriage return: acted on, no glyph
+      .Set(1, 4, 10, 13, 14, 1)       // carriage return: shown as its glyph like any code
       .Set(2, 1, 1, 'Z', 12, 5);
   return world;
 }
@@ -41,11 +41,13 @@ TEST(EditorPicture, BoardCellsAsTheEditorDrawsThem) {
     kvl::Cell cell;
   };
   const Expect cases[] = {
-      {1, 1, MakeCell('A', 4, 3, true)}, {2, 2, MakeCell('B', 15, 0, true)},
-      {3, 3, MakeCell('C', 7, 4)},       {23, 59, MakeCell(219, 14, 1)},
+      {1, 1, MakeCell('A', 4, 3, true)},
+      {2, 2, MakeCell('B', 15, 0, true)},
+      {3, 3, MakeCell('C', 7, 4)},
+      {23, 59, MakeCell(219, 14, 1)},
       {12, 30, MakeCell('P', 10, 2)},  // the board alone: no cursor glyph over the player
-      {4, 10, MakeCell(32, 15, 0)},    // the page as cleared before the cells are drawn
-      {5, 5, MakeCell(0, 0, 0)},       // a zero record is character 0, black on black
+      {4, 10, MakeCell(13, 14, 1)},
+      {5, 5, MakeCell(0, 0, 0)},  // a zero record is character 0, black on black
   };
   for (const auto& c : cases)
     EXPECT_EQ(board.At(c.row, c.column), c.cell) << "row " << c.row << " column " << c.column;

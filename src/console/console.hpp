@@ -31,11 +31,17 @@ class Console {
   void MoveCursor(double row, double column);
   void SetColor(double foreground, double background);
   void WriteText(const std::string& text);
+  // The glyph of code at the cursor, also for the codes WriteText acts on (bell, tab, line
+  // feed, ...): how a stored character is shown.
+  void WriteGlyph(unsigned char code);
   void WriteLine(const std::string& text);
   void ClearScreen();
   void SetTextMode();
   void SelectPages(double active, double visible);
   void CopyPage(double from, double to);
+  // Puts back on the active page what an earlier copy of it (ActiveCopy) held.
+  Page ActiveCopy() const { return pages_[active_]; }
+  void RestoreActive(const Page& copy) { pages_[active_] = copy; }
   void VideoBiosCall(int ax, int bx);
 
   // Keyboard.

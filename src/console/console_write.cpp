@@ -89,6 +89,10 @@ void Console::WriteText(const std::string& text) {
   }
 }
 
+void Console::WriteGlyph(unsigned char code) {
+  WriteCharacter(code);
+}
+
 void Console::WriteLine(const std::string& text) {
   WriteText(text);
   LineEnd();

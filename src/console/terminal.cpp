@@ -4,6 +4,8 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,18 +28,13 @@
 namespace kvl {
 namespace {
 
-constexpr int kEscapeDelayMs = 25;
+// Rows 1-24 are the editing screen; row 25 is never used, so it is shown only where it fits.
+constexpr int kNeededRows = kScreenRows - 1;
 
 // ncursesw writes blanks for every non-ASCII glyph unless the character type is UTF-8.
 void UseUtf8Locale() {
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-// True when the terminal behind standard input hung up (closed window, lost connection).
-bool InputGone() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 int WaitMilliseconds(std::chrono::steady_clock::duration remaining) {
@@ -46,12 +43,40 @@ int WaitMilliseconds(std::chrono::steady_clock::duration remaining) {
   return static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max()));
 }
 
+double Seconds(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+bool Has(const char* capability) {
+  const char* value = tigetstr(capability);
+  return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+}
+
+// Refuses, before full-screen mode, a terminal type that is unknown or cannot place the
+// cursor (a dumb terminal, a printing one): on it the screen could not be shown.
+void CheckTerminalType() {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+    throw std::runtime_error("this terminal type is not known (check TERM)");
+  }
+  const bool usable = Has("cup") && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+  del_curterm(cur_term);
+  if (!usable) {
+    throw std::runtime_error("this terminal type cannot show a full screen (check TERM)");
+  }
+}
+
+void SendTerminfo(const char* capability) {
+  if (Has(capability)) putp(tigetstr(capability));
+}
+
 }  // namespace
 
 Terminal::Terminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("kvledit needs a terminal for its input and output");
   }
+  CheckTerminalType();
   termios saved{};
   tcgetattr(STDIN_FILENO, &saved);
   UseUtf8Locale();
@@ -62,8 +87,11 @@ Terminal::Terminal() {
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
-  set_escdelay(kEscapeDelayMs);
+  // Keys are read and decoded here, not by ncurses, so every sequence is taken whole; the
+  // keypad still sends the sequences the terminal description names for its keys.
+  keypad(stdscr, FALSE);
+  SendTerminfo("smkx");
+  decoder_.emplace(TerminfoKeys());
   curs_set(0);
   leaveok(stdscr, TRUE);
   if (has_colors()) {
@@ -71,7 +99,8 @@ Terminal::Terminal() {
     tier_ = TierFor(COLORS, COLOR_PAIRS);
     InitColourPairs(tier_);
   }
-  // After newterm, so these replace the handlers ncurses installs for SIGINT and SIGTERM.
+  // After newterm, so these replace the handlers ncurses installs for SIGINT, SIGTERM and
+  // SIGWINCH.
   terminal_signals::Install(RestoreBytes(), saved);
 }
 
@@ -82,6 +111,7 @@ Terminal::~Terminal() {
 void Terminal::Restore() {
   if (!active_) return;
   active_ = false;
+  SendTerminfo("rmkx");
   endwin();
   terminal_signals::Disarm();
 }
@@ -95,7 +125,7 @@ void Terminal::Finish(const Page& last) {
 }
 
 bool Terminal::TooSmall() const {
-  return LINES < kScreenRows || COLS < kScreenColumns;
+  return LINES < kNeededRows || COLS < kScreenColumns;
 }
 
 void Terminal::Present(const Page& visible) {
@@ -108,7 +138,7 @@ void Terminal::ShowTooSmall() {
   char size[64];
   std::snprintf(size, sizeof size, "This window is %d x %d.", COLS, LINES);
   // Short lines, so the message reads whole even in a very small window.
-  const char* message[] = {size, "kvledit needs at least", "80 columns and 25 rows.",
+  const char* message[] = {size, "kvledit needs at least", "80 columns and 24 rows.",
                            "Please make the window larger."};
   int row = 0;
   for (const char* line : message) mvwaddstr(stdscr, row++, 0, line);
@@ -129,7 +159,7 @@ void Terminal::Draw() {
     too_small_shown_ = false;
   }
   const Page& page = *last_;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= std::min(kScreenRows, LINES); ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = page.At(row, column);
       if (shown_ && shown_->At(row, column) == cell) continue;
@@ -153,6 +183,35 @@ void Terminal::CheckInterrupted() const {
   if (int signal = terminal_signals::Pending()) throw Interrupted{signal};
 }
 
+void Terminal::Resized() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  shown_.reset();
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  Draw();
+}
+
+// Reads what the terminal has sent into the decoder; false when nothing came before wait_ms.
+bool Terminal::ReadInput(int wait_ms) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const int ready = poll(&input, 1, wait_ms);
+  if (ready <= 0) return false;
+  if ((input.revents & POLLIN) == 0) {
+    // The terminal behind standard input hung up (closed window, lost connection).
+    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) throw Interrupted{SIGHUP};
+    return false;
+  }
+  unsigned char bytes[256];
+  const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) throw Interrupted{SIGHUP};
+  const double now = Seconds(std::chrono::steady_clock::now());
+  for (ssize_t i = 0; i < count; ++i) decoder_->Feed(bytes[i], now);
+  return count > 0;
+}
+
 std::string Terminal::NextKey(double timeout_seconds) {
   using Clock = std::chrono::steady_clock;
   CheckInterrupted();
@@ -162,22 +221,24 @@ std::string Terminal::NextKey(double timeout_seconds) {
               : Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(std::min(timeout_seconds, 1e6)));
   for (;;) {
-    wtimeout(stdscr, forever ? -1 : WaitMilliseconds(deadline - Clock::now()));
-    wint_t ch = 0;
-    int status = wget_wch(stdscr, &ch);
-    CheckInterrupted();
-    if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
-      shown_.reset();
-      werase(stdscr);
-      Draw();
-    } else if (status != ERR) {
+    if (terminal_signals::TakeResize()) Resized();
+    const Clock::time_point now = Clock::now();
+    decoder_->Advance(Seconds(now));
+    while (decoder_->HasKey()) {
       // Keys typed while the page cannot be seen are dropped, not acted on blindly.
-      std::string key = too_small_shown_ ? std::string() : PcKeyFor(status, ch);
-      if (!key.empty()) return key;
-    } else if (InputGone()) {
-      throw Interrupted{SIGHUP};
+      std::string key = decoder_->TakeKey();
+      if (!too_small_shown_) return key;
     }
-    if (!forever && Clock::now() >= deadline) return {};
+    if (!forever && now >= deadline) return {};
+    int wait_ms = forever ? -1 : WaitMilliseconds(deadline - now);
+    if (std::optional<double> pending = decoder_->Deadline()) {
+      // An unfinished sequence is taken as it stands once its next byte is overdue.
+      const int sequence_ms =
+          std::max(0, static_cast<int>(std::ceil((*pending - Seconds(now)) * 1000)));
+      wait_ms = wait_ms < 0 ? sequence_ms : std::min(wait_ms, sequence_ms);
+    }
+    ReadInput(wait_ms);
+    CheckInterrupted();
   }
 }
 

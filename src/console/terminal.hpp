@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "console/key_decoder.hpp"
 #include "console/port.hpp"
 #include "console/screen.hpp"
 #include "console/terminal_colours.hpp"
@@ -13,7 +14,8 @@ namespace kvl {
 class Terminal : public Port {
  public:
   // Enters full-screen mode on the controlling terminal (standard input and output);
-  // throws std::runtime_error when there is none.
+  // throws std::runtime_error when there is none, or when its type is unknown or cannot
+  // place the cursor.
   Terminal();
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
@@ -37,12 +39,15 @@ class Terminal : public Port {
   void ShowTooSmall();
   bool TooSmall() const;
   void CheckInterrupted() const;
+  void Resized();
+  bool ReadInput(int wait_ms);
 
   ColourTier tier_ = ColourTier::kNone;
   bool active_ = false;
   bool too_small_shown_ = false;
   std::optional<Page> last_;   // the page the console presented last
   std::optional<Page> shown_;  // what the window holds now, if it holds a page
+  std::optional<KeyDecoder> decoder_;
 };
 
 // The last page as terminal output for the normal screen: colours through terminfo, glyphs
@@ -51,7 +56,8 @@ class Terminal : public Port {
 std::string NormalScreenImage(const Page& page, ColourTier tier);
 
 // What brings the terminal back to its normal screen (attributes, keypad, cursor, screen),
-// from terminfo; written by the crash handler, which cannot ask ncurses.
+// from terminfo with its padding expanded; written by the crash handler, which cannot ask
+// ncurses.
 std::string RestoreBytes();
 
 }  // namespace kvl

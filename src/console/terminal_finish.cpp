@@ -10,17 +10,32 @@
 namespace kvl {
 namespace {
 
-std::string Terminfo(const char* name) {
-  char* value = tigetstr(name);
+std::string* g_collected = nullptr;
+
+int Collect(int byte) {
+  *g_collected += static_cast<char>(byte);
+  return byte;
+}
+
+// A terminfo string as the terminal must get it: its padding expanded by tputs, never left
+// in as text such as "$<2>".
+std::string Padded(const char* value) {
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
+  std::string out;
+  g_collected = &out;
+  tputs(value, 1, Collect);
+  g_collected = nullptr;
+  return out;
+}
+
+std::string Terminfo(const char* name) {
+  return Padded(tigetstr(name));
 }
 
 std::string Terminfo(const char* name, int parameter) {
   char* format = tigetstr(name);
   if (format == nullptr || format == reinterpret_cast<char*>(-1)) return {};
-  char* value = tiparm(format, parameter);
-  return value == nullptr ? std::string() : std::string(value);
+  return Padded(tiparm(format, parameter));
 }
 
 // A cell that looks like the bare terminal on a dark screen.

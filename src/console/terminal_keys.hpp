@@ -1,13 +1,15 @@
-// The translation of a key read by the terminal into the PC key text the editor expects.
+// The key sequences the terminal's own description names, as PC key texts.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kvl {
 
-// status is what wget_wch returned (OK for a character, KEY_CODE_YES for a function key) and
-// ch the key it stored. Returns one character, or code 0 and a scan code for an extended key;
-// empty for a key the PC keyboard has no text for.
-std::string PcKeyFor(int wget_wch_status, unsigned int ch);
+// The cursor, editing, keypad and function keys of the terminal description in use (after
+// setupterm or newterm), each with the PC key it gives; keys the description lacks are left
+// out. These are the sequences the keys send in keypad-transmit mode.
+std::vector<std::pair<std::string, std::string>> TerminfoKeys();
 
 }  // namespace kvl

@@ -14,6 +14,7 @@ namespace {
 
 volatile sig_atomic_t g_pending = 0;
 volatile sig_atomic_t g_armed = 0;
+volatile sig_atomic_t g_resized = 0;
 char g_restore[512];
 std::size_t g_restore_length = 0;
 termios g_saved{};
@@ -23,6 +24,10 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void OnStop(int signal) {
   if (g_pending == 0) g_pending = signal;
+}
+
+void OnResize(int) {
+  g_resized = 1;
 }
 
 void OnCrash(int signal) {
@@ -58,6 +63,7 @@ void Install(const std::string& restore, const termios& saved) {
   g_armed = 1;
   for (int signal : kStopSignals) Set(signal, OnStop, 0);
   for (int signal : kCrashSignals) Set(signal, OnCrash, SA_RESETHAND);
+  Set(SIGWINCH, OnResize, 0);
 }
 
 void Disarm() {
@@ -66,6 +72,12 @@ void Disarm() {
 
 int Pending() {
   return g_pending;
+}
+
+bool TakeResize() {
+  if (g_resized == 0) return false;
+  g_resized = 0;
+  return true;
 }
 
 }  // namespace kvl::terminal_signals

@@ -1,5 +1,6 @@
 // Signals while the terminal is in full-screen mode: stop requests become a flag the key
-// reader turns into kvl::Interrupted; crashes restore the terminal before the process dies.
+// reader turns into kvl::Interrupted, a window resize a flag it redraws for; crashes restore
+// the terminal before the process dies.
 #pragma once
 
 #include <string>
@@ -17,5 +18,8 @@ void Disarm();
 
 // The stop signal that arrived (SIGINT, SIGTERM, SIGHUP, SIGQUIT), or 0.
 int Pending();
+
+// Whether the window changed its size since the last call.
+bool TakeResize();
 
 }  // namespace kvl::terminal_signals

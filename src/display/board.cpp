@@ -37,7 +37,7 @@ void Editor::RedrawBoard() {
       console_.SetColor(CellForeground[i], CellBackground[i]);
       const long code = ToWhole(CellChar[i]);
       if (code < 0 || code > 255) console_.RaiseError(kErrorOutOfRange);
-      console_.WriteText(std::string(1, static_cast<char>(code)));
+      console_.WriteGlyph(static_cast<unsigned char>(code));
       DrawCellIndex += 1;
     }
   }

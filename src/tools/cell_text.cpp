@@ -16,7 +16,8 @@ void WriteCharAt(Console& console, double row, double column, double foreground,
                  const std::string& one) {
   console.MoveCursor(row, column);
   console.SetColor(foreground, background);
-  console.WriteLine(one);
+  for (char code : one) console.WriteGlyph(static_cast<unsigned char>(code));
+  console.WriteLine("");
 }
 
 int CellIndexAt(Console& console, double board, double row, double column) {

@@ -11,8 +11,8 @@ namespace kvl {
 // The one-character text of a character code held as a number (error 5 outside 0-255).
 std::string CharText(Console& console, double code);
 
-// MoveCursor, SetColor, then the character and a line end. Used on rows 1-23 only, where the
-// line end never scrolls.
+// MoveCursor, SetColor, then the glyph of each character (never acted on as a control code)
+// and a line end. Used on rows 1-23 only, where the line end never scrolls.
 void WriteCharAt(Console& console, double row, double column, double foreground, double background,
                  const std::string& one);
 

@@ -72,6 +72,10 @@ void Editor::DrawPlayer() {
 }
 
 void Editor::ChangePlayerChar() {
+  // The number entry may run past row 21, and each refusal writes a line below it and can
+  // scroll the whole screen: once a code is taken, the screen is put back as it was before
+  // the prompt, so the board on view still shows the world.
+  const Page before = console_.ActiveCopy();
   double code = 0;
   do {
     console_.MoveCursor(kPromptRow, kSidebarColumn);
@@ -81,6 +85,7 @@ void Editor::ChangePlayerChar() {
     code = std::nearbyint(console_.ReadNumber(" "));
   } while (!AcceptedPlayerCode(code));
   PlayerChar = static_cast<float>(code);
+  console_.RestoreActive(before);
 
   // The legend row as the sidebar draws it.
   WriteKeyCap(console_, " X ");

@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PlayerCase{"repaint_does_not_search", 1, {{3, 10}}, 7, 8}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Codes the console acts on have their effect in place of a glyph, exactly as anywhere else.
-TEST(RedrawBoard, DrawsControlCodesAsTheConsoleActsOnThem) {
+// Every cell shows the glyph of its code, also the codes the console acts on in text.
+TEST(RedrawBoard, DrawsControlCodesAsTheirGlyphs) {
   Scenario s;
   for (int i = 1; i <= 1357; ++i) {
     s.editor.CellChar[i] = 32;
@@ -116,56 +116,30 @@ TEST(RedrawBoard, DrawsControlCodesAsTheConsoleActsOnThem) {
                            {3, 8, 29, 4, 2},  {4, 9, 30, 4, 2},   {4, 10, 31, 4, 2},
                            {5, 11, 10, 4, 2}, {5, 12, 11, 4, 2},  {6, 10, 9, 4, 2},
                            {7, 59, 9, 5, 3},  {8, 1, 0, 31, 15},  {8, 2, 255, 31, 15},
-                           {8, 3, 1, 31, 15}, {8, 4, 27, 31, 15}, {8, 5, 127, 31, 15}};
+                           {8, 3, 1, 31, 15}, {8, 4, 27, 31, 15}, {8, 5, 127, 31, 15},
+                           {9, 9, 12, 4, 2},  {23, 59, 10, 4, 2}, {23, 58, 31, 4, 2}};
+  Page expected;
+  expected.cells.fill(MakeCell(' ', 15, 0));
+  PutExpectedSidebar(expected);
   for (const Placed& p : placed) {
     const int i = CellIndex(1, p.row, p.column);
     s.editor.CellChar[i] = static_cast<float>(p.code);
     s.editor.CellForeground[i] = static_cast<float>(p.foreground);
     s.editor.CellBackground[i] = static_cast<float>(p.background);
+    expected.At(p.row, p.column) =
+        MakeCell(p.code, p.foreground & 15, p.background & 7, p.foreground > 15);
   }
   s.editor.RedrawOnly = 1;
   s.editor.DrawCellIndex = 1;
   s.editor.RedrawBoard();
 
-  Page expected;
-  expected.cells.fill(MakeCell(' ', 15, 0));
-  PutExpectedSidebar(expected);
-  // A tab writes spaces in the cell's colours up to the next stop; the next cells cover those
-  // on the board, but at column 59 they run into the sidebar.
-  expected.At(6, 10) = MakeCell(' ', 4, 2);
-  for (int column = 59; column <= 64; ++column) expected.At(7, column) = MakeCell(' ', 5, 3);
-  for (int column = 1; column <= 5; ++column) {
-    const int codes[] = {0, 255, 1, 27, 127};
-    expected.At(8, column) = MakeCell(codes[column - 1], 15, 7, true);
-  }
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       EXPECT_EQ(Describe(s.Screen().At(row, column)), Describe(expected.At(row, column)))
           << "row " << row << ", column " << column;
     }
   }
-  EXPECT_EQ(s.port.Bells(), 1);
-}
-
-TEST(RedrawBoard, ClearScreenCodeClearsWhatWasComposedBeforeIt) {
-  Scenario s;
-  for (int i = 1; i <= 1357; ++i) s.editor.CellChar[i] = 'x';
-  const int at = CellIndex(1, 5, 5);
-  s.editor.CellChar[at] = 12;
-  s.editor.CellForeground[at] = 4;
-  s.editor.CellBackground[at] = 2;
-  s.editor.RedrawOnly = 1;
-  s.editor.DrawCellIndex = 1;
-  s.editor.RedrawBoard();
-
-  // Everything before the cell, the sidebar and rows 24-25 too, is cleared in its colours.
-  EXPECT_EQ(Describe(s.Screen().At(1, 1)), Describe(MakeCell(' ', 4, 2)));
-  EXPECT_EQ(Describe(s.Screen().At(5, 4)), Describe(MakeCell(' ', 4, 2)));
-  EXPECT_EQ(Describe(s.Screen().At(5, 5)), Describe(MakeCell(' ', 4, 2)));
-  EXPECT_EQ(Describe(s.Screen().At(2, 70)), Describe(MakeCell(' ', 4, 2)));
-  EXPECT_EQ(Describe(s.Screen().At(25, 1)), Describe(MakeCell(' ', 4, 2)));
-  EXPECT_EQ(Describe(s.Screen().At(5, 6)), Describe(MakeCell('x', 0, 0)));
-  EXPECT_EQ(Describe(s.Screen().At(23, 59)), Describe(MakeCell('x', 0, 0)));
+  EXPECT_EQ(s.port.Bells(), 0);
 }
 
 // The visible page shows the status message while the world loads and while the picture is

@@ -14,9 +14,9 @@ constexpr milliseconds kPatience{10000};
 
 // Cells that differ from the expected page as the terminal shows them: glyph, colours and
 // blinking; a blank only needs its background, its foreground cannot be seen.
-std::string Differences(const PtySession& session, const Page& expected) {
+std::string Differences(const PtySession& session, const Page& expected, int rows = kScreenRows) {
   std::string out;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& want = expected.At(row, column);
       const ScreenCell got = session.CellAt(row, column);
@@ -35,22 +35,26 @@ std::string Differences(const PtySession& session, const Page& expected) {
   return out;
 }
 
+// On a terminal of 80 x 25 and on one of 80 x 24, which has no row 25 to show.
 TEST(StartUpInTerminal, NewWorldShowsTheFirstEditingScreen) {
-  ScratchFolder folder;
-  PtySession session(kEditor, {}, folder.path());
-  ASSERT_TRUE(session.WaitForText("-->", kPatience)) << session.ScreenText();
-  session.Type(U"neww");
-  session.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(session.WaitForText("Press any key to start the KVL World Editor", kPatience))
-      << session.ScreenText();
-  session.Type(U" ");
+  for (int rows : {25, 24}) {
+    ScratchFolder folder;
+    PtySession session(kEditor, {}, folder.path(), rows, kScreenColumns);
+    ASSERT_TRUE(session.WaitForText("-->", kPatience)) << session.ScreenText();
+    session.Type(U"neww");
+    session.Key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(session.WaitForText("Press any key to start the KVL World Editor", kPatience))
+        << session.ScreenText();
+    session.Type(U" ");
 
-  // The cursor blinks, so wait for a moment that shows the glyph.
-  const Page expected = ExpectedFirstScreen();
-  session.WaitFor([&] { return Differences(session, expected).empty(); }, kPatience);
-  EXPECT_EQ(Differences(session, expected), "") << session.ScreenText();
-  EXPECT_TRUE(session.AltScreen());
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / "NEWW.KVL"));
+    // The cursor blinks, so wait for a moment that shows the glyph.
+    const Page expected = ExpectedFirstScreen();
+    session.WaitFor([&] { return Differences(session, expected, rows).empty(); }, kPatience);
+    EXPECT_EQ(Differences(session, expected, rows), "") << rows << " rows\n"
+                                                        << session.ScreenText();
+    EXPECT_TRUE(session.AltScreen());
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "NEWW.KVL"));
+  }
 }
 
 TEST(StartUpInTerminal, EmptyNameLeavesItsMessageOnViewAndReportsFailure) {

@@ -75,8 +75,14 @@ TEST_F(TerminalPort, KeysArriveAsPcKeyTexts) {
       {VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE, 0, "0 81"},
       {VTERM_KEY_INS, VTERM_MOD_NONE, 0, "0 82"},
       {VTERM_KEY_DEL, VTERM_MOD_NONE, 0, "0 83"},
-      {VTERM_KEY_KP_7, VTERM_MOD_NONE, 0, "0 71"},
-      {VTERM_KEY_KP_3, VTERM_MOD_NONE, 0, "0 81"},
+      // The keypad in application mode gives the digits, as a PC keypad with Num Lock on.
+      {VTERM_KEY_KP_7, VTERM_MOD_NONE, 0, "55"},
+      {VTERM_KEY_KP_3, VTERM_MOD_NONE, 0, "51"},
+      {VTERM_KEY_KP_ENTER, VTERM_MOD_NONE, 0, "13"},
+      {VTERM_KEY_RIGHT, VTERM_MOD_CTRL, 0, "0 116"},
+      {VTERM_KEY_HOME, VTERM_MOD_CTRL, 0, "0 119"},
+      {VTERM_KEY_UP, VTERM_MOD_ALT, 0, "0 152"},
+      {Function(2), VTERM_MOD_SHIFT, 0, "0 85"},
       {Function(1), VTERM_MOD_NONE, 0, "0 59"},
       {Function(10), VTERM_MOD_NONE, 0, "0 68"},
       {Function(11), VTERM_MOD_NONE, 0, "0 133"},
@@ -89,6 +95,8 @@ TEST_F(TerminalPort, KeysArriveAsPcKeyTexts) {
       {VTERM_KEY_NONE, VTERM_MOD_NONE, U'Z', "90"},
       {VTERM_KEY_NONE, VTERM_MOD_NONE, U'~', "126"},
       {VTERM_KEY_NONE, VTERM_MOD_CTRL, U'c', "3"},
+      {VTERM_KEY_NONE, VTERM_MOD_ALT, U'q', "0 16"},
+      {VTERM_KEY_NONE, VTERM_MOD_ALT, U's', "0 31"},
       {VTERM_KEY_NONE, VTERM_MOD_NONE, U'\u00E9', "130"},
       {VTERM_KEY_NONE, VTERM_MOD_NONE, U'\u2592', "177"},
   };
@@ -178,11 +186,11 @@ TEST_F(TerminalPort, WaitingForKeysUsesNoCpu) {
 }
 
 TEST_F(TerminalPort, SmallWindowAsksForMoreRoomUntilResized) {
-  Start("keys", 20, 60);
-  ASSERT_TRUE(session().WaitForText("80 columns and 25 rows.", kPatience));
+  Start("keys", 23, 80);
+  ASSERT_TRUE(session().WaitForText("80 columns and 24 rows.", kPatience));
   session().Type(U"x");  // typed blind: dropped
   session().Pump(milliseconds(100));
-  session().Resize(25, 80);
+  session().Resize(24, 80);
   ASSERT_TRUE(session().WaitFor(
       [&] {
         return session().RowText(1) == "keys" &&

@@ -114,19 +114,29 @@ TEST(CursorDrawMode, PlacedCellShowsOnceTheCursorLeaves) {
   EXPECT_EQ(s.ScreenCell(kMarkRow, kMarkColumn + 2), kGlyph);
 }
 
-// A cell holding a code the console acts on shows no glyph when restored: the bell rings and
-// the cell keeps the space written before it.
-TEST(CursorRestore, ControlCodeCellActsInsteadOfShowing) {
-  EditingSession s(EditingWorld({{CellIndex(1, kMarkRow, kMarkColumn + 1), {7, 4, 2, 0}}}));
-  s.Press({kRight});
-  ASSERT_EQ(s.Run(), Scenario::kScriptEnded);
-  const int bells_at_first_screen = s.port.Bells();
-  EditingSession after(EditingWorld({{CellIndex(1, kMarkRow, kMarkColumn + 1), {7, 4, 2, 0}}}));
-  after.Press({kRight, kRight});
-  ASSERT_EQ(after.Run(), Scenario::kScriptEnded);
+// A cell holding a code the console acts on for text (bell, tab, line feed, clear, the cursor
+// codes) shows its glyph like any other when the cursor blinks on it and when it leaves:
+// nothing rings, moves, scrolls or clears.
+TEST(CursorRestore, ControlCodeCellShowsItsGlyph) {
+  for (std::uint8_t code : {7, 9, 10, 11, 12, 13, 28, 29, 30, 31}) {
+    SCOPED_TRACE(code);
+    const std::string world =
+        EditingWorld({{CellIndex(1, kMarkRow, kMarkColumn + 1), {code, 4, 2, 0}},
+                      {CellIndex(1, 23, 59), {code, 4, 2, 0}}});
+    EditingSession plain(world);
+    plain.Press({kRight, kRight});
+    ASSERT_EQ(plain.Run(), Scenario::kScriptEnded);
+    EditingSession blinking(world);
+    blinking.Press({kRight});
+    blinking.port.Idle(2.5);
+    blinking.Press({kRight});
+    ASSERT_EQ(blinking.Run(), Scenario::kScriptEnded);
 
-  EXPECT_EQ(after.port.Bells(), bells_at_first_screen + 1);
-  EXPECT_EQ(after.ScreenCell(kMarkRow, kMarkColumn + 1), Looks(' ', 15, 0));
+    EXPECT_EQ(blinking.ScreenCell(kMarkRow, kMarkColumn + 1), Looks(code, 4, 2));
+    EXPECT_EQ(blinking.ScreenCell(23, 59), Looks(code, 4, 2));
+    EXPECT_EQ(blinking.port.Bells(), 0);
+    EXPECT_TRUE(blinking.Screen() == plain.Screen());
+  }
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(StartUp, FileWhoseFirstByteIsZeroGetsANewWorldAndKeepsItsTail) {
 }
 
 // The world typed in lower case opens the upper-case file; every cell is drawn as stored,
-// control codes as the console acts on them, and nothing is written back.
+// control codes as their glyphs too, and nothing is written back.
 TEST(StartUp, ExistingWorldIsDrawnCellForCell) {
   Scenario s;
   const std::string file = WorldFile("MINE    ", 'U',
@@ -138,7 +138,9 @@ TEST(StartUp, ExistingWorldIsDrawnCellForCell) {
       Cell cell;
     };
     const Look looks[] = {
-        {6, 10, MakeCell(' ', 4, 2)},        // tab: spaces in the cell's colours
+        {2, 5, MakeCell(7, 4, 2)},  // the codes the console acts on in text show as glyphs
+        {2, 6, MakeCell(13, 4, 2)},         {3, 7, MakeCell(28, 4, 2)},
+        {3, 8, MakeCell(31, 4, 2)},         {6, 10, MakeCell(9, 4, 2)},
         {8, 1, MakeCell(0, 15, 0, true)},    // foreground 200 loads as 31, background 16 as 0
         {8, 2, MakeCell(255, 15, 7, true)},  // background 15 shows as 7
         {8, 3, MakeCell(3, 4, 1, true)},     // foreground 20 is red, blinking
@@ -147,10 +149,10 @@ TEST(StartUp, ExistingWorldIsDrawnCellForCell) {
     for (const Look& look : looks) {
       if (look.row == row && look.column == column) return look.cell;
     }
-    return MakeCell(' ', 15, 0);  // blank cells and the codes 7, 13, 28, 31
+    return MakeCell(' ', 15, 0);
   });
   EXPECT_EQ(PageDifferences(s.Screen(), expected), "");
-  EXPECT_EQ(s.port.Bells(), 1);
+  EXPECT_EQ(s.port.Bells(), 0);
   EXPECT_EQ(s.editor.PlayerRow, 20);
   EXPECT_EQ(s.editor.PlayerColumn, 40);
   EXPECT_EQ(s.editor.CellChar[CellIndex(2, 1, 1)], 'Z');

@@ -208,6 +208,32 @@ TEST(ChangePlayerChar, PromptInTheLegendRow) {
   }
 }
 
+// Refused entries write "Redo from start" below the prompt, and a few of them, or a long
+// entry, scroll the whole screen; once a code is taken the screen is as it was before X, on a
+// world whose cells hold codes the console acts on in text.
+TEST(ChangePlayerChar, ScreenIsPutBackAfterRefusals) {
+  const std::vector<CellRecord> codes = {{CellIndex(1, 23, 59), {10, 4, 2, 0}},
+                                         {CellIndex(1, 22, 1), {12, 4, 2, 0}},
+                                         {CellIndex(1, 21, 58), {13, 4, 2, 0}},
+                                         {CellIndex(1, 3, 3), {7, 4, 2, 0}}};
+  EditingSession before(EditingWorld(codes));
+  ASSERT_EQ(before.Run(), Scenario::kScriptEnded);
+  for (const std::string& typed : {std::string("65\r"), std::string("abc\r1,2\rx\r+\r65\r"),
+                                   std::string("7\r12\r65\r"), std::string(100, '1') + "\r65\r"}) {
+    SCOPED_TRACE(typed);
+    EditingSession s(EditingWorld(codes));
+    s.Press({"x"}).Type(typed);
+    ASSERT_EQ(s.Run(), Scenario::kScriptEnded);
+    EXPECT_EQ(s.editor.PlayerChar, 65);
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column)
+        ASSERT_EQ(s.ScreenCell(row, column), before.ScreenCell(row, column))
+            << "row " << row << ", column " << column;
+    }
+    EXPECT_EQ(s.port.Bells(), before.port.Bells());
+  }
+}
+
 // The new character is drawn and stored by the next Z or repaint, a fraction as the whole
 // number it rounds to.
 TEST(ChangePlayerChar, NextDrawingUsesTheNewCharacter) {
@@ -222,6 +248,9 @@ TEST(ChangePlayerChar, NextDrawingUsesTheNewCharacter) {
       {"65", "z", kMarkRow, kMarkColumn, 65, Looks(197, 15, 0)},
       {"65", "~", kPlayerRow, kPlayerColumn, 65, Looks(65, 14, 4)},
       {"66.5", "~", kPlayerRow, kPlayerColumn, 66, Looks(66, 14, 4)},
+      // The cursor codes are taken, and shown as their glyphs like any character.
+      {"29", "~", kPlayerRow, kPlayerColumn, 29, Looks(29, 14, 4)},
+      {"31", "z", kMarkRow, kMarkColumn, 31, Looks(197, 15, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " then " + c.then);

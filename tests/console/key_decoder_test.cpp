@@ -1,0 +1,185 @@
+// Terminal bytes as PC key texts: one key for each terminal key, or none.
+#include "console/key_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kvl {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+std::string E(int scan) {
+  return ExtendedKey(static_cast<unsigned char>(scan));
+}
+
+// All bytes at once, then long enough a wait for anything unfinished to end.
+Keys Decode(KeyDecoder& decoder, const std::string& bytes, double at = 0) {
+  for (char c : bytes) decoder.Feed(static_cast<unsigned char>(c), at);
+  decoder.Advance(at + 1);
+  Keys keys;
+  while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+  return keys;
+}
+
+Keys Decode(const std::string& bytes) {
+  KeyDecoder decoder;
+  return Decode(decoder, bytes);
+}
+
+struct Case {
+  std::string bytes;
+  Keys keys;
+};
+
+void CheckAll(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    std::string shown;
+    for (char b : c.bytes) shown += (b == 27 ? std::string("ESC") : std::string(1, b)) + " ";
+    EXPECT_EQ(Decode(c.bytes), c.keys) << shown;
+  }
+}
+
+TEST(KeyDecoder, TypedCharactersAndEditingKeys) {
+  CheckAll({
+      {"aQ ~", {"a", "Q", " ", "~"}},
+      {"\t\r", {"\t", "\r"}},
+      {"\n", {"\r"}},  // a bare line feed is Enter too
+      {"\x7f\b", {"\b", "\b"}},
+      {"\x03", {"\x03"}},      // Ctrl-C is a key, not a signal
+      {"\x1b", {"\x1b"}},      // a lone Escape, once the delay has passed
+      {"\xC3\xA9", {"\x82"}},  // a typed e-acute is code 130
+      {"\xE2\x96\x91\xE2\x98\xBA", {"\xB0", "\x01"}},
+      // No PC text: code 0 alone, glyphs outside code page 437, broken UTF-8.
+      {std::string(1, '\0'), {}},
+      {"\xE2\x82\xAC\xC2\x85\xF0\x9F\x98\x80", {}},
+      {"\xC0\xAF\x80\xFF", {}},
+      {"\xE2\x96q", {"q"}},  // a character cut short is dropped, the next byte kept
+  });
+}
+
+TEST(KeyDecoder, AltAndAKeyIsTheExtendedKey) {
+  CheckAll({
+      {"\x1bq\x1bw\x1bp", {E(16), E(17), E(25)}},
+      {"\x1b"
+       "a\x1bs\x1bl",
+       {E(30), E(31), E(38)}},
+      {"\x1bz\x1bx\x1b"
+       "c\x1bv\x1b"
+       "b\x1bm",
+       {E(44), E(45), E(46), E(47), E(48), E(50)}},
+      {"\x1bQ\x1bS", {E(16), E(31)}},  // with Shift too
+      {"\x1b"
+       "1\x1b"
+       "9\x1b"
+       "0\x1b!",
+       {E(120), E(128), E(129), E(120)}},
+      {"\x1b-\x1b=\x1b\x7f\x1b\r", {E(130), E(131), E(14), E(28)}},
+      {"\x1b[", {E(26)}},  // nothing follows within the delay: Alt+[
+      {"\x1bO", {E(24)}},
+      {"\x1b\x1b", {E(1)}},
+      // Alt with a control key or a character beyond ASCII has no PC key.
+      {"\x1b\x01\x1b\xC3\xA9", {}},
+  });
+}
+
+TEST(KeyDecoder, CursorAndEditingKeysWithModifiers) {
+  CheckAll({
+      {"\x1bOA\x1bOB\x1bOC\x1bOD", {E(72), E(80), E(77), E(75)}},
+      {"\x1b[A\x1b[H\x1b[F\x1bOH\x1bOF", {E(72), E(71), E(79), E(71), E(79)}},
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {E(82), E(83), E(73), E(81)}},
+      {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {E(71), E(79), E(71), E(79)}},
+      {"\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[6;5~\x1b[1;5H\x1b[5;5~",
+       {E(115), E(116), E(117), E(118), E(119), E(132)}},
+      {"\x1b[1;5A\x1b[1;5B\x1b[2;5~\x1b[3;5~", {E(141), E(145), E(146), E(147)}},
+      {"\x1b[1;3A\x1b[1;3D\x1b[1;3C\x1b[1;3B", {E(152), E(155), E(157), E(160)}},
+      {"\x1b[1;9A", {E(152)}},                                 // Meta counts as Alt
+      {"\x1b[1;2A\x1b[1;2H\x1b[3;2~", {E(72), E(71), E(83)}},  // Shift: no code of its own
+      {"\x1b[1;6C\x1b[1;7C", {E(116), E(157)}},
+      {"\x1b\x1b[A", {E(152)}},  // an extra Escape is Alt
+      {"\x1b[Z", {E(15)}},
+      // rxvt
+      {"\x1b[a\x1bOd\x1b[5^\x1b[2$\x1b[3@", {E(72), E(115), E(132), E(82), E(147)}},
+  });
+}
+
+TEST(KeyDecoder, FunctionKeys) {
+  CheckAll({
+      {"\x1bOP\x1bOS\x1b[15~\x1b[21~", {E(59), E(62), E(63), E(68)}},
+      {"\x1b[23~\x1b[24~", {E(133), E(134)}},
+      {"\x1b[1;2P\x1b[21;2~\x1b[23;2~", {E(84), E(93), E(135)}},
+      {"\x1b[1;5P\x1b[21;5~\x1b[24;5~", {E(94), E(103), E(138)}},
+      {"\x1b[1;3P\x1b[21;3~\x1b[24;3~", {E(104), E(113), E(140)}},
+      {"\x1bO5P", {E(94)}},
+      {"\x1b[[A\x1b[[E\x1b[11~\x1b[17~", {E(59), E(63), E(59), E(64)}},  // linux, rxvt
+  });
+}
+
+TEST(KeyDecoder, ApplicationKeypadGivesNumLockCharacters) {
+  CheckAll({
+      {"\x1bOp\x1bOq\x1bOs\x1bOx\x1bOy", {"0", "1", "3", "8", "9"}},
+      {"\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo\x1bOM", {".", "+", "-", "*", "/", "\r"}},
+  });
+}
+
+TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
+  CheckAll({
+      {"\x1b[200~q", {"q"}},
+      {"\x1b[?1;2cs", {"s"}},
+      {"\x1b[<0;10;5MQ", {"Q"}},
+      {"\x1b[99X\x1b[1;5Cq", {E(116), "q"}},
+      {"\x1bO5z\x1b[25~\x1b[[Z", {}},
+      {"\x1b[" + std::string(100, '1') + "Cq", {"q"}},  // far too long, still whole
+      {"\x1b[1\r", {"\r"}},  // no sequence goes on with Enter: the Enter is a key
+  });
+}
+
+TEST(KeyDecoder, EscapeWaitsForTheDelayAndNoLonger) {
+  KeyDecoder decoder;
+  EXPECT_FALSE(decoder.Deadline());
+  decoder.Feed(27, 1.0);
+  EXPECT_DOUBLE_EQ(*decoder.Deadline(), 1.0 + KeyDecoder::kEscapeDelaySeconds);
+  decoder.Advance(1.024);
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Advance(1.025);
+  EXPECT_EQ(decoder.TakeKey(), "\x1b");
+  EXPECT_FALSE(decoder.Deadline());
+
+  // Within the delay the next byte is Alt + it; past it, a key of its own.
+  EXPECT_EQ(Decode(decoder, "\x1b", 2.0), Keys{"\x1b"});
+  decoder.Feed(27, 3.0);
+  decoder.Feed('q', 3.01);
+  EXPECT_EQ(decoder.TakeKey(), E(16));
+  decoder.Feed(27, 4.0);
+  decoder.Feed('q', 4.03);
+  EXPECT_EQ(decoder.TakeKey(), "\x1b");
+  EXPECT_EQ(decoder.TakeKey(), "q");
+
+  // A sequence whose next byte is overdue is dropped; what comes later counts afresh.
+  for (char c : std::string("\x1b[1;5")) decoder.Feed(static_cast<unsigned char>(c), 5.0);
+  decoder.Feed('C', 5.1);
+  EXPECT_EQ(decoder.TakeKey(), "C");
+  EXPECT_FALSE(decoder.HasKey());
+}
+
+TEST(KeyDecoder, TheTerminalsOwnKeysAreKnownToo) {
+  // A console whose F1 and F2 are "Escape [ M" and "Escape [ N", and whose Home is a
+  // prefix of a longer key of its own.
+  KeyDecoder decoder({{"\x1b[M", E(59)},
+                      {"\x1b[N", E(60)},
+                      {"\x1b[2$", E(71)},
+                      {"\x1b[2$x", E(79)},
+                      {"\x1b"
+                       "A",
+                       E(72)}});  // too short to tell from Alt+A: ignored
+  EXPECT_EQ(Decode(decoder,
+                   "\x1b[M\x1b[N\x1b[2$x\x1b"
+                   "A"),
+            (Keys{E(59), E(60), E(79), E(30)}));
+  EXPECT_EQ(Decode(decoder, "\x1b[2$"), Keys{E(71)});
+}
+
+}  // namespace
+}  // namespace kvl

@@ -1,0 +1,75 @@
+// What the terminal port takes from terminal descriptions: the keys each terminal sends, and
+// the strings it writes itself, with their padding expanded.
+#include <curses.h>
+#include <gtest/gtest.h>
+#include <term.h>
+#include <unistd.h>
+
+#include "console/key_decoder.hpp"
+#include "console/terminal.hpp"
+#include "console/terminal_keys.hpp"
+
+namespace kvl {
+namespace {
+
+std::string E(int scan) {
+  return ExtendedKey(static_cast<unsigned char>(scan));
+}
+
+// A terminal description in use for as long as this lives.
+class TerminalType {
+ public:
+  explicit TerminalType(const char* name) {
+    int status = 0;
+    EXPECT_EQ(setupterm(name, STDOUT_FILENO, &status), OK) << name;
+  }
+  ~TerminalType() {
+    if (cur_term != nullptr) del_curterm(cur_term);
+  }
+  TerminalType(const TerminalType&) = delete;
+  TerminalType& operator=(const TerminalType&) = delete;
+};
+
+std::string Decode(const std::string& bytes) {
+  KeyDecoder decoder(TerminfoKeys());
+  for (char c : bytes) decoder.Feed(static_cast<unsigned char>(c), 0);
+  decoder.Advance(1);
+  std::string keys;
+  while (decoder.HasKey()) keys += decoder.TakeKey();
+  return keys;
+}
+
+TEST(TerminfoKeys, EachTerminalsOwnKeysArePcKeys) {
+  struct Case {
+    const char* terminal;
+    std::string bytes;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"linux", "\x1b[[A\x1b[[E\x1b[1~\x1b[4~", E(59) + E(63) + E(71) + E(79)},
+      {"vt100", "\x1bOA\x1bOP", E(72) + E(59)},
+      {"xterm-256color", "\x1bOH\x1b[3~\x1b[1;5C", E(71) + E(83) + E(116)},
+      {"screen", "\x1b[1~\x1bOq", E(71) + "1"},
+  };
+  for (const Case& c : cases) {
+    TerminalType type(c.terminal);
+    EXPECT_EQ(Decode(c.bytes), c.keys) << c.terminal;
+  }
+}
+
+TEST(TerminfoOutput, PaddingIsExpandedNeverWritten) {
+  Page page;
+  page.At(1, 1).code = 'A';
+  page.At(3, 1) = {'B', 14, true, 1};
+  for (const char* terminal : {"vt100", "linux", "xterm-256color"}) {
+    TerminalType type(terminal);
+    const std::string restore = RestoreBytes();
+    EXPECT_FALSE(restore.empty()) << terminal;
+    for (const std::string& out : {restore, NormalScreenImage(page, ColourTier::k8)}) {
+      EXPECT_EQ(out.find("$<"), std::string::npos) << terminal;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvl
