@@ -158,7 +158,7 @@ StartOptions ParseCommandLine(const std::vector<std::string>& args, const std::s
   }
   if (optind == argc) return options;
   if (argc - optind > 1) return UsageError("name one world at a time");
-  return WorldOptions(words[optind], home);
+  return WorldOptions(argv[static_cast<std::size_t>(optind)], home);
 }
 
 std::string UsageText() {
