@@ -1,8 +1,14 @@
 // Parsing the command line and running the chosen action.
 #include "command_line.hpp"
 
+#include <fcntl.h>
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "ansi_text.hpp"
@@ -29,32 +35,61 @@ void SetAction(Options& options, Action action) {
 Grid Picture(const Options& options, const WorldBytes& world, std::ostream& err) {
   const Verdict verdict = CheckWorld(world).verdict;
   if (!EditorOpens(verdict)) throw RenderError(kExitRefused, VerdictText(verdict));
-  if (verdict == Verdict::kNewWorld)
+  if (verdict == Verdict::kNewWorld || verdict == Verdict::kEmpty)
     err << "kvlrender: " << options.world << ": note: " << VerdictText(verdict) << "\n";
   return options.screen ? ScreenPicture(world) : BoardPicture(world, options.board);
 }
 
-void WritePng(const Options& options, const std::string& png, std::ostream& out) {
+[[noreturn]] void CannotWrite(const std::string& output, int error) {
+  throw RenderError(kExitOutput, output + ": cannot write the picture: " + std::strerror(error));
+}
+
+// Writes all of bytes to fd; false with errno set when the system refuses.
+bool WriteAll(int fd, const std::string& bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+constexpr char kNotToATerminal[] =
+    "a PNG picture is not written to a terminal; give -o FILE.png or send it through a pipe";
+
+void WritePng(const Options& options, const std::string& png, std::ostream& out,
+              bool out_is_terminal) {
   if (options.output == "-") {
+    if (out_is_terminal) throw RenderError(kExitOutput, kNotToATerminal);
     out.write(png.data(), static_cast<std::streamsize>(png.size()));
     return;
   }
   std::error_code ec;
   if (std::filesystem::equivalent(options.output, options.world, ec))
     throw RenderError(kExitOutput, options.output + ": is the world file itself; not overwritten");
-  const RenderError failed(kExitOutput, options.output + ": cannot write the picture");
-  std::ofstream file(options.output, std::ios::binary | std::ios::trunc);
-  if (!file) throw failed;
-  file.write(png.data(), static_cast<std::streamsize>(png.size()));
-  file.close();
-  if (!file) {
-    // Only the file just truncated is removed: a half picture is worse than none.
-    std::filesystem::remove(options.output, ec);
-    throw failed;
+  const int fd = open(options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) CannotWrite(options.output, errno);
+  if (isatty(fd)) {
+    close(fd);
+    throw RenderError(kExitOutput, options.output + ": " + kNotToATerminal);
   }
+  struct stat st {};
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool written = WriteAll(fd, png);
+  int error = errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written) return;
+  // A half picture is worse than none; but only a regular file is ours to remove (never a
+  // device such as /dev/full).
+  if (regular) std::filesystem::remove(options.output, ec);
+  CannotWrite(options.output, error);
 }
 
-int Run(const Options& options, std::ostream& out, std::ostream& err) {
+int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_is_terminal) {
   if (options.action == Action::kHelp) {
     out << UsageText();
     return kExitOk;
@@ -75,48 +110,76 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.action == Action::kAnsi)
     out << AnsiText(grid);
   else
-    WritePng(options, PngPicture(grid), out);
+    WritePng(options, PngPicture(grid), out, out_is_terminal);
   return kExitOk;
 }
 
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
+  // Long-only options get codes past every character.
+  enum : int { kAnsi = 256, kInfo, kScreen, kBoard };
+  static const option kLongOptions[] = {
+      {"output", required_argument, nullptr, 'o'},   {"ansi", no_argument, nullptr, kAnsi},
+      {"info", no_argument, nullptr, kInfo},         {"screen", no_argument, nullptr, kScreen},
+      {"board", required_argument, nullptr, kBoard}, {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0},
+  };
+  std::vector<std::string> words{"kvlrender"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
   Options options;
   bool board_given = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) Usage(a + " needs a value");
-      return args[++i];
-    };
-    if (a == "-h" || a == "--help") {
-      options.action = Action::kHelp;
-      return options;
-    } else if (a == "-V" || a == "--version") {
-      options.action = Action::kVersion;
-      return options;
-    } else if (a == "-o" || a == "--output") {
-      SetAction(options, Action::kPng);
-      options.output = value();
-    } else if (a == "--ansi") {
-      SetAction(options, Action::kAnsi);
-    } else if (a == "--info") {
-      SetAction(options, Action::kInfo);
-    } else if (a == "--screen") {
-      options.screen = true;
-    } else if (a == "--board") {
-      const std::string& n = value();
-      if (n != "1" && n != "2") Usage("--board takes 1 or 2, not " + n);
-      options.board = n[0] - '0';
-      board_given = true;
-    } else if (a.size() > 1 && a[0] == '-' && a != "--") {
-      Usage("unknown option " + a);
-    } else {
-      const std::string& name = a == "--" ? value() : a;
-      if (!options.world.empty()) Usage("one world file at a time");
-      options.world = name;
+  opterr = 0;
+  optind = 0;  // a fresh scan, also after an earlier parse
+  for (int c; (c = getopt_long(argc, argv.data(), ":o:hV", kLongOptions, nullptr)) != -1;) {
+    // The word getopt stopped at, for messages: "--board=9" is named "--board".
+    const std::string given = argv[optind - 1];
+    const std::string name = given.starts_with("--") ? given.substr(0, given.find('=')) : given;
+    switch (c) {
+      case 'h':
+        options.action = Action::kHelp;
+        return options;
+      case 'V':
+        options.action = Action::kVersion;
+        return options;
+      case 'o':
+        SetAction(options, Action::kPng);
+        options.output = optarg;
+        break;
+      case kAnsi:
+        SetAction(options, Action::kAnsi);
+        break;
+      case kInfo:
+        SetAction(options, Action::kInfo);
+        break;
+      case kScreen:
+        options.screen = true;
+        break;
+      case kBoard: {
+        const std::string n = optarg;
+        if (n != "1" && n != "2") Usage("--board takes 1 or 2, not " + n);
+        options.board = n[0] - '0';
+        board_given = true;
+        break;
+      }
+      case ':':
+        Usage((given.starts_with("--") ? name : std::string("-") + char(optopt)) +
+              " needs a value");
+      default:
+        if (given.starts_with("--") && given.find('=') != std::string::npos && optopt != 0)
+          Usage(name + " takes no value");
+        Usage("unknown option " +
+              (given.starts_with("--") ? name : std::string("-") + char(optopt)));
     }
+  }
+  for (int i = optind; i < argc; ++i) {
+    if (!options.world.empty()) Usage("one world file at a time");
+    options.world = argv[static_cast<std::size_t>(i)];
   }
   if (options.action == Action::kNone) Usage("say what to make: -o FILE.png, --ansi or --info");
   if (options.world.empty()) Usage("name a world file");
@@ -128,16 +191,17 @@ Options ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "Usage: kvlrender WORLD -o PICTURE.png [--board 1|2 | --screen]\n"
-         "       kvlrender WORLD --ansi [--board 1|2 | --screen]\n"
+  return "Usage: kvlrender WORLD -o PICTURE.png [--board=1|2 | --screen]\n"
+         "       kvlrender WORLD --ansi [--board=1|2 | --screen]\n"
          "       kvlrender WORLD --info\n"
          "Pictures and checks of a world file, as the editor shows and loads it.\n"
          "The world file is only read, never written.\n"
          "\n"
-         "  -o, --output FILE  write a PNG picture (VGA font and colours); - for standard output\n"
+         "  -o, --output=FILE  write a PNG picture (VGA font and colours); - for standard output\n"
+         "                     (not when that is a terminal)\n"
          "  --ansi             write the picture as UTF-8 text with colour sequences\n"
          "  --info             list size, lock flag, header values, players and limited colours\n"
-         "  --board N          board 1 (the default) or 2\n"
+         "  --board=N          board 1 (the default) or 2\n"
          "  --screen           the whole 80 x 25 editing screen instead of one board\n"
          "  -h, --help         show this help\n"
          "  -V, --version      show the version\n"
@@ -146,13 +210,20 @@ std::string UsageText() {
          "3 the editor would refuse the world, 4 the picture cannot be made or written.\n";
 }
 
-int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              bool out_is_terminal) {
   Options options;
   try {
     options = ParseOptions(args);
-    const int status = Run(options, out, err);
+    errno = 0;
+    const int status = Run(options, out, err, out_is_terminal);
     // A full disk or a closed pipe must not pass for success.
-    if (!out.flush()) throw RenderError(kExitOutput, "cannot write to standard output");
+    if (!out.flush()) {
+      const int error = errno;
+      throw RenderError(kExitOutput,
+                        std::string("cannot write to standard output") +
+                            (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+    }
     return status;
   } catch (const RenderError& e) {
     // A refusal is about the world: name it, as the read errors do.

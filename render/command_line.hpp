@@ -22,7 +22,9 @@ Options ParseOptions(const std::vector<std::string>& args);
 
 std::string UsageText();
 
-// Runs one command; errors go to err as "kvlrender: ..." lines.
-int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Runs one command; errors go to err as "kvlrender: ..." lines. out_is_terminal: out shows on a
+// terminal, where a PNG picture is refused.
+int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              bool out_is_terminal = false);
 
 }  // namespace kvlrender

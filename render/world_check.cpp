@@ -7,6 +7,7 @@ namespace kvlrender {
 namespace {
 
 Verdict Judge(const WorldReport& report) {
+  if (report.size == 0) return Verdict::kEmpty;
   if (report.header[0] == '\0') return Verdict::kNewWorld;
   switch (kvl::LockStateOf(report.lock_flag)) {
     case kvl::LockState::kLocked:
@@ -50,22 +51,25 @@ WorldReport CheckWorld(const WorldBytes& world) {
 }
 
 bool EditorOpens(Verdict verdict) {
-  return verdict == Verdict::kOpens || verdict == Verdict::kNewWorld ||
-         verdict == Verdict::kNoPlayer;
+  return verdict == Verdict::kOpens || verdict == Verdict::kEmpty ||
+         verdict == Verdict::kNewWorld || verdict == Verdict::kNoPlayer;
 }
 
 std::string VerdictText(Verdict verdict) {
   switch (verdict) {
     case Verdict::kOpens:
       return "the editor opens this world";
+    case Verdict::kEmpty:
+      return "the file is empty: the editor treats it as a new world and writes a blank world "
+             "into it";
     case Verdict::kNewWorld:
       return "the first byte is 0: the editor treats the file as a new world and writes a blank "
              "world over it";
     case Verdict::kLocked:
       return "the world is locked: the editor refuses it";
     case Verdict::kAltered:
-      return "the lock flag is neither \"L\" nor \"U\": the editor stops with run-time error 127 "
-             "(file altered)";
+      return "the lock flag is neither \"L\" nor \"U\": the editor shows \"Please don not try to "
+             "HEX/ASCII edit the KVL World files.\" and ends, leaving the file as it is";
     case Verdict::kNoPlayer:
       return "board 1 has no player cell (kind 1): the editor opens the world and puts the "
              "player at row 12, column 30";

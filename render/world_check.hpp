@@ -13,9 +13,10 @@ namespace kvlrender {
 
 enum class Verdict {
   kOpens,     // an unlocked world with a player on board 1
-  kNewWorld,  // empty, or first byte 0: the editor writes a new blank world over it
+  kEmpty,     // a 0-byte file: the editor writes a new blank world into it
+  kNewWorld,  // first byte 0: the editor writes a new blank world over it
   kLocked,
-  kAltered,   // lock flag neither "L" nor "U": the editor stops with run-time error 127
+  kAltered,   // lock flag neither "L" nor "U": the editor ends with its hand-editing message
   kNoPlayer,  // no kind-1 cell on board 1: the editor opens it with the player at 12, 30
 };
 

@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages a build needs, when any is missing: scripts/deps.sh [tests] [fuzz]
+#   (nothing)  the two programs: kvledit and kvlrender
+#   tests      also the tests and the benchmarks (-DKVL_TESTS=ON, -DKVL_BENCH=ON)
+#   fuzz       also the fuzz targets (clang)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libvterm-dev libansilove-dev libpng-dev)
-if [ "${KVL_NEED_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libansilove-dev)
+for need in "$@"; do
+  case "$need" in
+    tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *)
+      echo "deps.sh: unknown build '$need' (choose tests, fuzz or nothing)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

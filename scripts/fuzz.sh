@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-KVL_NEED_FUZZ=1 scripts/deps.sh
+scripts/deps.sh fuzz
 build=build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKVL_FUZZ=ON -DKVL_TESTS=OFF \
   -DKVL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -2,7 +2,7 @@
 # Builds everything and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh tests
 build="$(scripts/configure.sh)"
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

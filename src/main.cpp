@@ -1,12 +1,18 @@
 // kvledit: the world editor on a real terminal.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "console/console.hpp"
 #include "console/errors.hpp"
 #include "console/terminal.hpp"
+#include "shell/command_line.hpp"
 #include "shell/editor.hpp"
 #include "shell/recovery.hpp"
 
@@ -19,10 +25,11 @@ void PrintTold(const kvl::Console& console) {
     std::fprintf(stderr, "kvledit: %s\n", line.c_str());
 }
 
-int RunEditor(kvl::Terminal& terminal) {
+int RunEditor(kvl::Terminal& terminal, const std::optional<std::string>& world_name) {
   kvl::RecoveryWatch watch(terminal);
   kvl::Console console(watch);
   kvl::Editor editor(console);
+  if (world_name) editor.GiveWorldName(*world_name);
   watch.Watch(editor);
   try {
     int status = editor.Run();
@@ -42,12 +49,47 @@ int RunEditor(kvl::Terminal& terminal) {
   }
 }
 
+// Help and version go to standard output; a full disk or a closed pipe is reported.
+int Print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "kvledit: cannot write to standard output: %s\n", std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  using Action = kvl::StartOptions::Action;
+  const char* home = std::getenv("HOME");
+  const kvl::StartOptions options =
+      kvl::ParseCommandLine({argv + 1, argv + argc}, home != nullptr ? home : "");
+  switch (options.action) {
+    case Action::kHelp:
+      return Print(kvl::HelpText());
+    case Action::kVersion:
+      return Print(kvl::VersionText());
+    case Action::kUsageError:
+      std::fprintf(stderr, "kvledit: %s\n%s", options.error.c_str(), kvl::UsageText().c_str());
+      return 2;
+    case Action::kBadName:
+      std::fprintf(stderr, "kvledit: %s\n", options.error.c_str());
+      return 1;
+    case Action::kEdit:
+      break;
+  }
+  // The world's folder becomes the current one, so the world opens as a name typed there.
+  if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) {
+    std::fprintf(stderr, "kvledit: cannot open the folder %s: %s\n", options.folder.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("kvledit: needs a terminal\n", stderr);
+    return 1;
+  }
   try {
     kvl::Terminal terminal;
-    return RunEditor(terminal);
+    return RunEditor(terminal, options.world_name);
   } catch (const std::exception& failure) {
     // The terminal has been restored by the unwinding; the message lands on the normal screen.
     std::fprintf(stderr, "kvledit: %s\n", failure.what());

@@ -1,7 +1,10 @@
 // The command: options, exit statuses and messages over crafted files; the world is never written.
 #include "command_line.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -29,6 +32,8 @@ TEST(CommandLine, RefusesCommandLinesThatMakeNoSense) {
       {"W.KVL", "--info", "--screen"},
       {"W.KVL", "V.KVL", "--info"},
       {"W.KVL", "--colour", "--info"},
+      {"W.KVL", "--info=yes"},
+      {"W.KVL", "--ansi", "--board=3"},
   };
   for (const auto& args : cases) {
     std::string line;
@@ -52,6 +57,11 @@ TEST(CommandLine, ReadsBoardScreenAndOddFileNames) {
   EXPECT_EQ(screen.output, "-");
   EXPECT_TRUE(screen.screen);
   EXPECT_EQ(screen.world, "-dash.kvl");
+  const Options joined = ParseOptions({"--output=b.png", "w.kvl", "--board=2"});
+  EXPECT_EQ(joined.action, Action::kPng);
+  EXPECT_EQ(joined.output, "b.png");
+  EXPECT_EQ(joined.board, 2);
+  EXPECT_EQ(joined.world, "w.kvl");
 }
 
 class CommandRun : public ::testing::Test {
@@ -84,13 +94,16 @@ TEST_F(CommandRun, ExitStatusesAndMessages) {
   const Case cases[] = {
       {{Path("good world.kvl"), "--info"}, kExitOk, "the editor opens this world", ""},
       {{Path("good world.kvl"), "--ansi"}, kExitOk, "\x1b[0m\n", ""},
-      {{Path("empty.kvl"), "--ansi"}, kExitOk, "\x1b[0m\n", "empty.kvl: note: the first byte is 0"},
+      {{Path("empty.kvl"), "--ansi"}, kExitOk, "\x1b[0m\n", "empty.kvl: note: the file is empty"},
       {{Path("locked.kvl"), "--info"},
        kExitRefused,
        "\"L\" (locked)",
        "locked.kvl: the world is locked: the editor refuses it"},
       {{Path("locked.kvl"), "--ansi"}, kExitRefused, "", "locked.kvl: the world is locked"},
-      {{Path("altered.kvl"), "-o", Path("a.png")}, kExitRefused, "", "run-time error 127"},
+      {{Path("altered.kvl"), "-o", Path("a.png")},
+       kExitRefused,
+       "",
+       "the editor shows \"Please don not try to HEX/ASCII edit the KVL World files.\""},
       {{Path("noplayer.kvl"), "--info"}, kExitOk, "puts the player at row 12, column 30", ""},
       {{Path("none.kvl"), "--info"}, kExitUnreadable, "", "none.kvl: No such file or directory"},
       {{Path("folder.kvl"), "--info"}, kExitUnreadable, "", "folder.kvl: not a regular file"},
@@ -101,14 +114,24 @@ TEST_F(CommandRun, ExitStatusesAndMessages) {
       {{Path("good world.kvl"), "-o", Path("no/such/folder.png")},
        kExitOutput,
        "",
-       "cannot write the picture"},
+       "folder.png: cannot write the picture: No such file or directory"},
       {{Path("good world.kvl"), "-o", Path("folder.kvl")},
        kExitOutput,
        "",
-       "folder.kvl: cannot write the picture"},
+       "folder.kvl: cannot write the picture: Is a directory"},
+      {{Path("good world.kvl"), "-o", "/dev/full"},
+       kExitOutput,
+       "",
+       "/dev/full: cannot write the picture: No space left on device"},
       {{"--version"}, kExitOk, "kvlrender 0.2.3\n", ""},
       {{"--help"}, kExitOk, "Exit status:", ""},
       {{"--board", "9"}, kExitUsage, "", "kvlrender: --board takes 1 or 2, not 9"},
+      {{"--board=9"}, kExitUsage, "", "kvlrender: --board takes 1 or 2, not 9"},
+      {{"W.KVL", "--ansi=1"}, kExitUsage, "", "kvlrender: --ansi takes no value"},
+      {{"W.KVL", "--colour"}, kExitUsage, "", "kvlrender: unknown option --colour"},
+      {{"W.KVL", "-x"}, kExitUsage, "", "kvlrender: unknown option -x"},
+      {{"W.KVL", "-o"}, kExitUsage, "", "kvlrender: -o needs a value"},
+      {{"W.KVL", "--output"}, kExitUsage, "", "kvlrender: --output needs a value"},
   };
   for (const Case& c : cases) {
     const std::string line = c.args.front() + " " + c.args.back();
@@ -122,6 +145,7 @@ TEST_F(CommandRun, ExitStatusesAndMessages) {
   EXPECT_FALSE(dir.Exists("a.png")) << "no picture of a refused world";
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.kvl"))
       << "a failed write removes nothing";
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "nor a device";
   // Only read: every world keeps its bytes, and the empty one stays empty.
   EXPECT_EQ(dir.Read("good world.kvl"), WorldFixture().Player(1, 12, 30).bytes);
   EXPECT_EQ(dir.Read("empty.kvl"), "");
@@ -144,6 +168,25 @@ TEST_F(CommandRun, WritesPngFilesAndToStandardOutput) {
   EXPECT_EQ(screen.width, 720);
   EXPECT_EQ(screen.height, 400);
   EXPECT_EQ(screen.At(720 - 1, 0), 0x0000AAu) << "the sidebar's blue";
+}
+
+// A PNG picture is bytes, not text: a terminal gets none, neither as standard output nor by name.
+TEST_F(CommandRun, RefusesToWritePngToATerminal) {
+  EXPECT_EQ(RunRender({Path("good world.kvl"), "-o", "-"}, out, err, true), kExitOutput);
+  EXPECT_NE(err.str().find("not written to a terminal"), std::string::npos) << err.str();
+  EXPECT_EQ(out.str(), "");
+
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  EXPECT_EQ(Run({Path("good world.kvl"), "-o", terminal}), kExitOutput);
+  EXPECT_NE(err.str().find(terminal + ": a PNG picture is not written to a terminal"),
+            std::string::npos)
+      << err.str();
+  EXPECT_TRUE(std::filesystem::is_character_file(terminal));
+  close(master);
 }
 
 }  // namespace

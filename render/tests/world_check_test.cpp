@@ -30,7 +30,7 @@ TEST(WorldCheck, Verdicts) {
       {"space flag", locked_with(' '), Verdict::kAltered},
       {"zero flag", locked_with('\0'), Verdict::kAltered},
       {"ends inside the header", "TEST", Verdict::kAltered},
-      {"empty file", "", Verdict::kNewWorld},
+      {"empty file", "", Verdict::kEmpty},
       {"first byte 0, even if locked", std::string(1, '\0') + locked_with('L').substr(1),
        Verdict::kNewWorld},
       {"no player", WorldFixture().bytes, Verdict::kNoPlayer},

@@ -74,7 +74,7 @@ void SendTerminfo(const char* capability) {
 
 Terminal::Terminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    throw std::runtime_error("kvledit needs a terminal for its input and output");
+    throw std::runtime_error("needs a terminal");
   }
   CheckTerminalType();
   termios saved{};

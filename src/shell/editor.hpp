@@ -2,6 +2,7 @@
 // arguments or results; this list is the table of contents of the program.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "console/console.hpp"
@@ -58,8 +59,13 @@ class Editor : public EditorState {
 
   Console& console() { return console_; }
 
+  // A world named on the command line: the first AskWorldName takes it as if typed at the
+  // prompt, without showing the prompt; a later one (after a locked world) asks again.
+  void GiveWorldName(std::string name) { given_world_name_ = std::move(name); }
+
  private:
   Console& console_;
+  std::optional<std::string> given_world_name_;
 };
 
 }  // namespace kvl

@@ -55,10 +55,15 @@ void Editor::AskWorldName() {
   console_.ClearScreen();
   console_.SetTextMode();
   console_.SetColor(15, 0);
-  console_.WriteLine("Name of World to create/edit");
-  console_.WriteLine("DO NOT add .KVL");
-  WorldName = console_.ReadLine("-->");
-  console_.WriteLine("");
+  if (given_world_name_) {
+    WorldName = *given_world_name_;
+    given_world_name_.reset();
+  } else {
+    console_.WriteLine("Name of World to create/edit");
+    console_.WriteLine("DO NOT add .KVL");
+    WorldName = console_.ReadLine("-->");
+    console_.WriteLine("");
+  }
 
   OpenWorldFile();
 

@@ -211,6 +211,36 @@ TEST(StartUp, LockedWorldBringsThePromptBackWithNothingElseReset) {
   EXPECT_TRUE(t.File("LOCK.KVL") == file);
 }
 
+// A world named on the command line: the banner comes first, then that world; a locked one
+// brings the prompt back, where a typed name goes on as usual.
+TEST(StartUp, GivenNameSkipsThePromptAndOpensTheWorld) {
+  Scenario s;
+  s.dir.Write("GIVEN.KVL", WorldFile("GIVEN   ", 'U', {{1, 'A', 14, 1, 0}}));
+  s.editor.GiveWorldName("given");
+  s.port.Type(" ");
+  EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
+  EXPECT_EQ(s.editor.WorldFileName, "given.KVL");
+  EXPECT_EQ(Describe(s.Screen().At(1, 1)), Describe(MakeCell('A', 14, 1)));
+
+  Scenario banner;
+  banner.editor.GiveWorldName("new2");
+  EXPECT_EQ(banner.Run(), Scenario::kScriptEnded);
+  EXPECT_EQ(PageText(banner.Screen()), kBannerText);
+  EXPECT_TRUE(banner.dir.Exists("NEW2.KVL"));
+}
+
+TEST(StartUp, GivenLockedWorldBringsThePromptBack) {
+  Scenario s;
+  const std::string file = WorldFile("LOCK    ", 'L');
+  s.dir.Write("LOCK.KVL", file);
+  s.editor.GiveWorldName("lock");
+  s.port.Key(" ").Key("k").Type("fresh\r").Key(" ");
+  EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
+  EXPECT_EQ(PageDifferences(s.Screen(), ExpectedFirstScreen()), "");
+  EXPECT_EQ(s.File("FRESH.KVL").size(), kFileLength);
+  EXPECT_TRUE(s.File("LOCK.KVL") == file);
+}
+
 TEST(StartUp, AlteredLockFlagEndsWithTheHandEditingMessage) {
   Scenario s;
   const std::string file = WorldFile("EDIT    ", 'u');

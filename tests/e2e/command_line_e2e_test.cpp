@@ -1,0 +1,140 @@
+// kvledit started with arguments: a world named on the command line opens in the terminal
+// with its cells on view, and the options and refusals answer on the standard streams.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "e2e/e2e_support.hpp"
+#include "shell/command_line.hpp"
+#include "support/pty_harness.hpp"
+#include "world/world_format.hpp"
+
+namespace kvl::test {
+namespace {
+
+constexpr milliseconds kPatience{10000};
+constexpr char kBannerEnd[] = "Press any key to start the KVL World Editor";
+
+std::string Read(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A world whose first cell is a yellow A on blue.
+std::string MarkedWorld() {
+  WorldContent world;
+  world.header = "GARDEN  ";
+  for (int index = 1; index <= kWorldCells; ++index) world.At(index) = {32, 15, 0, 0};
+  world.At(1) = {'A', 14, 1, 0};
+  return EncodeWorld(world);
+}
+
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    names.push_back(std::filesystem::relative(entry.path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct OpenCase {
+  const char* file;   // where the world lies, from the folder the editor starts in
+  std::string world;  // the argument; {dir} stands for that folder's absolute path
+};
+
+class OpensNamedWorld : public testing::TestWithParam<OpenCase> {};
+
+// The banner comes first, then the world's own cells; nothing is created beside it.
+TEST_P(OpensNamedWorld, WithItsCellsOnView) {
+  const OpenCase& c = GetParam();
+  ScratchFolder folder;
+  const std::string world = MarkedWorld();
+  Write(folder.path() / c.file, world);
+  std::string argument = c.world;
+  if (const auto at = argument.find("{dir}"); at != std::string::npos)
+    argument.replace(at, 5, folder.path().string());
+
+  PtySession session(kEditor, {argument}, folder.path());
+  ASSERT_TRUE(session.WaitForText(kBannerEnd, kPatience)) << session.ScreenText();
+  EXPECT_EQ(session.ScreenText().find("Name of World"), std::string::npos);
+  session.Type(U" ");
+  const auto marked = [&] {
+    const ScreenCell cell = session.CellAt(1, 1);
+    return cell.glyph == U'A' && cell.foreground == 14 && cell.background == 1;
+  };
+  EXPECT_TRUE(session.WaitFor(marked, kPatience)) << session.ScreenText();
+  EXPECT_EQ(Read(folder.path() / c.file), world);
+  std::vector<std::string> expected{c.file};
+  if (const auto slash = expected[0].find('/'); slash != std::string::npos)
+    expected.insert(expected.begin(), expected[0].substr(0, slash));
+  EXPECT_EQ(Names(folder.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, OpensNamedWorld,
+                         testing::Values(OpenCase{"GARDEN.KVL", "garden"},
+                                         OpenCase{"GARDEN.KVL", "GARDEN.KVL"},
+                                         OpenCase{"worlds/GARDEN.KVL", "worlds/GARDEN.KVL"},
+                                         OpenCase{"worlds/GARDEN.KVL", "{dir}/worlds/garden"}));
+
+// The name folds to GARDEN.KVL; the lower-case file is the world, and no second one appears.
+TEST(OpensNamedWorldLowerCase, ExistingLowerCaseFile) {
+  ScratchFolder folder;
+  const std::string world = MarkedWorld();
+  Write(folder.path() / "garden.kvl", world);
+  PtySession session(kEditor, {"garden.kvl"}, folder.path());
+  ASSERT_TRUE(session.WaitForText(kBannerEnd, kPatience)) << session.ScreenText();
+  session.Type(U" ");
+  EXPECT_TRUE(session.WaitFor([&] { return session.CellAt(1, 1).glyph == U'A'; }, kPatience))
+      << session.ScreenText();
+  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"garden.kvl"});
+}
+
+struct StreamCase {
+  std::vector<std::string> args;
+  int status;
+  std::string out;  // the start of standard output
+  std::string err;  // all of standard error
+};
+
+class AnswersWithoutATerminal : public testing::TestWithParam<StreamCase> {};
+
+// Standard input is /dev/null and the output goes to files: no terminal anywhere.
+TEST_P(AnswersWithoutATerminal, OnTheStandardStreams) {
+  const StreamCase& c = GetParam();
+  ScratchFolder folder;
+  std::string command = "cd '" + folder.path().string() + "' && exec '" + kEditor.string() + "'";
+  for (const std::string& arg : c.args) command += " '" + arg + "'";
+  command += " </dev/null >out 2>err";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), c.status);
+  EXPECT_EQ(Read(folder.path() / "out").substr(0, c.out.size()), c.out);
+  EXPECT_EQ(Read(folder.path() / "err"), c.err);
+  // Nothing but the two captures: no world was created.
+  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"err", "out"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, AnswersWithoutATerminal,
+    testing::Values(
+        StreamCase{{"--help"}, 0, "Usage: kvledit [WORLD]\n", ""},
+        StreamCase{{"--version"}, 0, "kvledit " KVL_VERSION "\n", ""},
+        StreamCase{{"--bogus", "garden"}, 2, "", "kvledit: unknown option --bogus\n" + UsageText()},
+        StreamCase{{}, 1, "", "kvledit: needs a terminal\n"},
+        StreamCase{{"garden"}, 1, "", "kvledit: needs a terminal\n"},
+        StreamCase{{"nowhere/garden"},
+                   1,
+                   "",
+                   "kvledit: cannot open the folder nowhere: No such file or directory\n"},
+        StreamCase{
+            {"town.bak"}, 1, "", "kvledit: town.bak: Please do NOT add .KVL to the file name.\n"}));
+
+}  // namespace
+}  // namespace kvl::test

@@ -1,0 +1,108 @@
+// The kvledit command line: the forms of WORLD, the options, and what is refused.
+#include "shell/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace kvl {
+namespace {
+
+using Action = StartOptions::Action;
+
+struct Form {
+  std::vector<std::string> args;
+  Action action;
+  std::string folder;
+  std::optional<std::string> name;
+  std::string error;  // for refusals: the whole message
+};
+
+class CommandLine : public testing::TestWithParam<Form> {};
+
+TEST_P(CommandLine, ParsesTheForm) {
+  const Form& form = GetParam();
+  const StartOptions options = ParseCommandLine(form.args, "/home/ann");
+  EXPECT_EQ(options.action, form.action);
+  EXPECT_EQ(options.folder, form.folder);
+  EXPECT_EQ(options.world_name, form.name);
+  EXPECT_EQ(options.error, form.error);
+}
+
+// Every case runs in one process, so each parse also shows that getopt starts afresh.
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CommandLine,
+    testing::Values(
+        Form{{}, Action::kEdit, "", std::nullopt, ""},
+        Form{{"garden"}, Action::kEdit, "", "garden", ""},
+        Form{{"garden.kvl"}, Action::kEdit, "", "garden", ""},
+        Form{{"GARDEN.KVL"}, Action::kEdit, "", "GARDEN", ""},
+        Form{{"Garden.Kvl"}, Action::kEdit, "", "Garden", ""},
+        Form{{"~/worlds/garden.kvl"}, Action::kEdit, "/home/ann/worlds", "garden", ""},
+        Form{{"../w/GARDEN"}, Action::kEdit, "../w", "GARDEN", ""},
+        Form{{"/garden.kvl"}, Action::kEdit, "/", "garden", ""},
+        Form{{"--", "-dash"}, Action::kEdit, "", "-dash", ""},
+        // Typed at the prompt, é is code page 437's 130.
+        Form{{"caf\xC3\xA9"}, Action::kEdit, "", "caf\x82", ""},
+        Form{{"town.bak"},
+             Action::kBadName,
+             "",
+             std::nullopt,
+             "town.bak: Please do NOT add .KVL to the file name."},
+        Form{{"garden.kvl.kvl"},
+             Action::kBadName,
+             "",
+             std::nullopt,
+             "garden.kvl.kvl: Please do NOT add .KVL to the file name."},
+        Form{{"ninechars"},
+             Action::kBadName,
+             "",
+             std::nullopt,
+             "ninechars: Please do NOT add .KVL to the file name."},
+        Form{{"worlds/"},
+             Action::kBadName,
+             "worlds",
+             std::nullopt,
+             "worlds/: Please do NOT add .KVL to the file name."},
+        Form{{".kvl"},
+             Action::kBadName,
+             "",
+             std::nullopt,
+             ".kvl: Please do NOT add .KVL to the file name."},
+        Form{{"a\xFF"},
+             Action::kBadName,
+             "",
+             std::nullopt,
+             "a\xFF: Please do NOT add .KVL to the file name."},
+        Form{{"\xE2\x82\xAC"},
+             Action::kBadName,
+             "",
+             std::nullopt,  // € has no code
+             "\xE2\x82\xAC: Please do NOT add .KVL to the file name."},
+        Form{{"--help"}, Action::kHelp, "", std::nullopt, ""},
+        Form{{"-h"}, Action::kHelp, "", std::nullopt, ""},
+        Form{{"garden", "--he"}, Action::kHelp, "", std::nullopt, ""},
+        Form{{"--version"}, Action::kVersion, "", std::nullopt, ""},
+        Form{{"-V"}, Action::kVersion, "", std::nullopt, ""},
+        Form{{"--extended"}, Action::kUsageError, "", std::nullopt, "unknown option --extended"},
+        Form{{"-e", "garden"}, Action::kUsageError, "", std::nullopt, "unknown option -e"},
+        Form{{"--help=1"}, Action::kUsageError, "", std::nullopt, "--help takes no value"},
+        Form{{"garden", "town"},
+             Action::kUsageError,
+             "",
+             std::nullopt,
+             "name one world at a time"}));
+
+TEST(CommandLineHelp, FitsOneScreenAndNamesEveryOption) {
+  const std::string help = HelpText();
+  std::istringstream lines(help);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_LE(count, 23);  // the shell's next prompt still fits a 24-row terminal
+  EXPECT_EQ(help.rfind(UsageText(), 0), 0u);
+  for (const char* option : {"-h, --help", "-V, --version"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace kvl
