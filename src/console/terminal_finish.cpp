@@ -77,7 +77,9 @@ std::string NormalScreenImage(const Page& page, ColourTier tier) {
   const std::string reset = Terminfo("sgr0");
   int rows = kScreenRows;
   while (rows > 0 && UsedColumns(page, rows) == 0) --rows;
-  std::string out;
+  // Without an alternate screen the editing screen is still on view where the image would
+  // start: clear it, so the last screen stands from the top as it did while editing.
+  std::string out = Terminfo("rmcup").empty() ? Terminfo("clear") : std::string();
   for (int row = 1; row <= rows; ++row) {
     bool styled = false;
     Attributes current{};

@@ -108,8 +108,11 @@ TEST(KeysInTerminal, OtherTerminalTypesShowNoPaddingTextOnTheExitScreen) {
     const std::optional<ExitStatus> status = session.WaitForExit(kPatience);
     ASSERT_TRUE(status.has_value()) << type;
     EXPECT_EQ(status->code, 0) << type;
-    // Neither type has an alternate screen: the exit screen comes below the editing one.
+    // Neither type has an alternate screen: the exit screen replaces the editing one.
+    EXPECT_EQ(session.RowText(1), "KVL World Editor Beta v 0.2.3") << type << "\n"
+                                                                   << session.ScreenText();
     EXPECT_NE(session.ScreenText().find("Exiting."), std::string::npos) << type;
+    EXPECT_EQ(session.ScreenText().find("Change Plyr Chr"), std::string::npos) << type;
     EXPECT_EQ(session.ScreenText().find("$<"), std::string::npos) << type << "\n"
                                                                   << session.ScreenText();
   }
