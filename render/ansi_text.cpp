@@ -1,5 +1,5 @@
 // Writing cells as glyphs and colour changes; a sequence is sent only where the colours change.
-#include "ansi_text.hpp"
+#include "render/ansi_text.hpp"
 
 #include "console/cp437.hpp"
 

@@ -1,7 +1,7 @@
 // Running the editor's start-up headless: the world name and the banner key are typed by a
 // port that presents nothing, and the world is a copy in a temporary folder, so the user's
 // file is never opened for writing even when the editor writes a new world over a blank one.
-#include "editor_picture.hpp"
+#include "render/editor_picture.hpp"
 
 #include <stdlib.h>
 
@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "console/console.hpp"
-#include "render_error.hpp"
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
+#include "render/render_error.hpp"
 
 namespace kvlrender {
 namespace {

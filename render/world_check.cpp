@@ -1,5 +1,5 @@
 // Checking a world file the way the editor's loader and first screen build treat it.
-#include "world_check.hpp"
+#include "render/world_check.hpp"
 
 #include "world/world_format.hpp"
 

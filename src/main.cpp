@@ -11,10 +11,10 @@
 
 #include "console/console.hpp"
 #include "console/errors.hpp"
-#include "console/terminal.hpp"
+#include "editor/editor.hpp"
 #include "shell/command_line.hpp"
-#include "shell/editor.hpp"
 #include "shell/recovery.hpp"
+#include "terminal/terminal.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/port.hpp"
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 
 namespace kvl {
 

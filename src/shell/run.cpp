@@ -1,5 +1,5 @@
 // The one top level: every run-time error after start-up unwinds to here and goes to the handler.
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 
 namespace kvl {
 

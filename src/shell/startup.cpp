@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "console/numbers.hpp"
+#include "editor/editor.hpp"
 #include "shell/credits.hpp"
-#include "shell/editor.hpp"
 
 namespace kvl {
 namespace {

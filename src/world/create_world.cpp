@@ -1,6 +1,6 @@
 // A new world for a file that holds none yet: board 1 blank, the player in the middle, the
 // editor state for a fresh start, drawn and saved at once.
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 
 namespace kvl {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "console/numbers.hpp"
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 #include "world/world_format.hpp"
 
 namespace kvl {

@@ -1,7 +1,7 @@
 // Decoding and encoding world file images.
 #include "world/world_format.hpp"
 
-#include "console/numbers.hpp"
+#include <cmath>
 
 namespace kvl {
 
@@ -43,7 +43,9 @@ std::string EncodeWorld(const WorldContent& world) {
 }
 
 std::optional<std::uint8_t> FileByte(double value) {
-  const long whole = ToWhole(value);
+  // Refuses NaN and far-off values before rounding, so the rounding itself cannot overflow.
+  if (!(value > -1 && value < 256)) return std::nullopt;
+  const long whole = std::lrint(value);
   if (whole < 0 || whole > 255) return std::nullopt;
   return static_cast<std::uint8_t>(whole);
 }

@@ -1,10 +1,10 @@
 // Coloured text parsed back into cells: glyph, colours and blink of every cell survive.
-#include "ansi_text.hpp"
+#include "render/ansi_text.hpp"
 
 #include <gtest/gtest.h>
 
-#include "cell_print.hpp"
 #include "console/cp437.hpp"
+#include "render/cell_print.hpp"
 
 namespace kvlrender {
 namespace {

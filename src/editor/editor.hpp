@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "world/editor_state.hpp"
+#include "editor/editor_state.hpp"
 
 namespace kvl {
 
@@ -43,8 +43,10 @@ class Editor : public EditorState {
 
   // display/: the full redraw, the sidebar and the status field.
   void RedrawBoard();  // board.cpp
-  void DrawSidebar();  // sidebar.cpp
-  void ShowStatus();   // sidebar.cpp
+  // One board cell of the current board as the cell arrays hold it.
+  void DrawBoardCell(double row, double column);  // board.cpp
+  void DrawSidebar();                             // sidebar.cpp
+  void ShowStatus();                              // sidebar.cpp
 
   // tools/: items, patterns, colours, flashing, the player.
   void PlaceItem();           // items.cpp

@@ -1,5 +1,5 @@
 // The colour tiers: nearest palette entries for the PC colours, and the colour pairs.
-#include "console/terminal_colours.hpp"
+#include "terminal/terminal_colours.hpp"
 
 #include <curses.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/cp437.hpp"
-#include "console/terminal.hpp"
+#include "terminal/terminal.hpp"
 
 namespace kvl {
 namespace {
