@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/cp437.hpp"
+#include "console/coloured_text.hpp"
 #include "terminal/terminal.hpp"
 
 namespace kvl {
@@ -38,32 +38,14 @@ std::string Terminfo(const char* name, int parameter) {
   return Padded(tiparm(format, parameter));
 }
 
-// A cell that looks like the bare terminal on a dark screen.
-bool Blank(const Cell& cell) {
-  return (cell.code == 0 || cell.code == 32 || cell.code == 255) && (cell.background & 7) == 0;
-}
-
-int UsedColumns(const Page& page, int row) {
-  int used = kScreenColumns;
-  while (used > 0 && Blank(page.At(row, used))) --used;
-  return used;
-}
-
-struct Attributes {
-  int foreground;
-  int background;
-  bool blink;
-  bool operator==(const Attributes&) const = default;
-};
-
-std::string Switch(const Attributes& a, ColourTier tier, const std::string& reset) {
+std::string Switch(const Cell& cell, ColourTier tier, const std::string& reset) {
   std::string out = reset;
-  CellLook look = LookFor(tier, a.foreground, a.background);
+  CellLook look = LookFor(tier, cell.foreground, cell.background);
   if (look.bold) out += Terminfo("bold");
-  if (a.blink) out += Terminfo("blink");
+  if (cell.blink) out += Terminfo("blink");
   if (look.foreground >= 0) out += Terminfo("setaf", look.foreground);
   if (look.background >= 0) out += Terminfo("setab", look.background);
-  if (tier == ColourTier::kNone && a.background != 0) out += Terminfo("rev");
+  if (tier == ColourTier::kNone && (cell.background & 7) != 0) out += Terminfo("rev");
   return out;
 }
 
@@ -75,26 +57,17 @@ std::string RestoreBytes() {
 
 std::string NormalScreenImage(const Page& page, ColourTier tier) {
   const std::string reset = Terminfo("sgr0");
-  int rows = kScreenRows;
-  while (rows > 0 && UsedColumns(page, rows) == 0) --rows;
-  std::string out;
-  for (int row = 1; row <= rows; ++row) {
-    bool styled = false;
-    Attributes current{};
-    for (int column = 1, used = UsedColumns(page, row); column <= used; ++column) {
-      const Cell& cell = page.At(row, column);
-      Attributes wanted{cell.foreground & 15, cell.background & 7, cell.blink};
-      if (!styled || wanted != current) out += Switch(wanted, tier, reset);
-      styled = true;
-      current = wanted;
-      AppendUtf8(out, Cp437ToUnicode(cell.code));
-    }
-    // Reset first: a line end that scrolls paints the new row in the current background.
-    out += reset;
-    // A line end after a full last row would scroll the top row away.
-    if (row < kScreenRows) out += "\r\n";
-  }
-  return out;
+  TextDress dress;
+  dress.look = [&](const Cell& cell) { return Switch(cell, tier, reset); };
+  // Reset first: a line end that scrolls paints the new row in the current background.
+  dress.row_end = reset;
+  dress.line_end = "\r\n";
+  // A line end after a full last row would scroll the top row away.
+  dress.line_end_after_last = false;
+  dress.trim_blanks = true;
+  return ColouredText(
+      kScreenRows, kScreenColumns,
+      [&](int row, int column) -> const Cell& { return page.At(row, column); }, dress);
 }
 
 }  // namespace kvl

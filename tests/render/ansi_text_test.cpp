@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "console/coloured_text.hpp"
 #include "console/cp437.hpp"
 #include "render/cell_print.hpp"
 
 namespace kvlrender {
 namespace {
+
+using kvl::AnsiColour;
 
 using kvl::test::MakeCell;
 
