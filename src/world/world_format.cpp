@@ -42,6 +42,30 @@ std::string EncodeWorld(const WorldContent& world) {
   return file;
 }
 
+WorldStart ClassifyWorld(std::string_view file) {
+  if (ByteAt(file, kWorldHeaderOffset) == 0) return {};
+  return ClassifyOpenedWorld(file);
+}
+
+WorldStart ClassifyOpenedWorld(std::string_view file) {
+  switch (LockStateOf(ByteAt(file, kLockFlagOffset))) {
+    case LockState::kLocked:
+      return {WorldKind::kLocked};
+    case LockState::kAltered:
+      return {WorldKind::kAltered};
+    case LockState::kUnlocked:
+      break;
+  }
+  WorldStart start{WorldKind::kNoPlayer};
+  for (int row = 1; row <= kBoardRows; ++row) {
+    for (int column = 1; column <= kBoardColumns; ++column) {
+      if (ByteAt(file, RecordOffset(CellIndex(1, row, column)) + kRecordKind) == kPlayerStartKind)
+        start = {WorldKind::kOpens, row, column};
+    }
+  }
+  return start;
+}
+
 std::optional<std::uint8_t> FileByte(double value) {
   // Refuses NaN and far-off values before rounding, so the rounding itself cannot overflow.
   if (!(value > -1 && value < 256)) return std::nullopt;
