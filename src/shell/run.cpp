@@ -10,6 +10,7 @@ int Editor::Run() {
     try {
       AskWorldName();
       BuildScreen();
+      EditingBegins();
       MainLoop();
     } catch (const RuntimeError&) {
       ErrorHandler();
@@ -18,6 +19,10 @@ int Editor::Run() {
     return end.status;
   }
   return 0;
+}
+
+void Editor::EditingBegins() {
+  if (editing_begins_) editing_begins_();
 }
 
 }  // namespace kvl
