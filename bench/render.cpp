@@ -5,7 +5,7 @@
 #include "render/ansi_text.hpp"
 #include "render/editor_picture.hpp"
 #include "render/png_picture.hpp"
-#include "render/world_fixture.hpp"
+#include "support/world_fixture.hpp"
 
 namespace {
 

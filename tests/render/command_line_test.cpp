@@ -10,8 +10,8 @@
 
 #include "render/png_decode.hpp"
 #include "render/render_error.hpp"
-#include "render/world_fixture.hpp"
 #include "support/temp_dir.hpp"
+#include "support/world_fixture.hpp"
 
 namespace kvlrender {
 namespace {

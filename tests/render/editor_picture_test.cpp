@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render/cell_print.hpp"
-#include "render/world_fixture.hpp"
+#include "support/world_fixture.hpp"
 
 namespace kvlrender {
 namespace {

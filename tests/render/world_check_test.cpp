@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render/info_table.hpp"
-#include "render/world_fixture.hpp"
+#include "support/world_fixture.hpp"
 
 namespace kvlrender {
 namespace {
