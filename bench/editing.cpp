@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
 #include "world/world_format.hpp"

@@ -10,28 +10,14 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "shell/editor.hpp"
+#include "console/silent_port.hpp"
+#include "editor/editor.hpp"
+#include "support/temp_dir.hpp"
 #include "world/world_format.hpp"
 
 namespace {
 
-// Shows nothing; the world operations measured here never wait for a key.
-class QuietPort : public kvl::Port {
- public:
-  void Present(const kvl::Page&) override {}
-  std::string NextKey(double) override { return {}; }
-  double TimeOfDay() override { return 0; }
-  void Pause(double) override {}
-  void Bell() override {}
-};
-
 // A full world with a player and some colour in every record, in a folder of its own.
-std::filesystem::path MakeFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvl-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) abort();
-  return pattern;
-}
-
 struct OpenWorld {
   OpenWorld() {
     kvl::WorldContent world;
@@ -44,14 +30,10 @@ struct OpenWorld {
     editor.WorldName = "BENCH";
     editor.OpenWorldFile();
   }
-  ~OpenWorld() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
 
-  std::filesystem::path folder = MakeFolder();  // before the console that works in it
-  QuietPort port;
-  kvl::Console console{port, folder};
+  kvl::test::TempDir folder;  // before the console that works in it
+  kvl::SilentPort port;       // the world operations measured here never wait for a key
+  kvl::Console console{port, folder.path()};
   kvl::Editor editor{console};
 };
 

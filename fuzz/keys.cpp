@@ -19,10 +19,10 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "console/key_decoder.hpp"
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
+#include "terminal/key_decoder.hpp"
 #include "world/world_format.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 #include "world/world_format.hpp"
 
 namespace {

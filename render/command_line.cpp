@@ -1,5 +1,5 @@
 // Parsing the command line and running the chosen action.
-#include "command_line.hpp"
+#include "render/command_line.hpp"
 
 #include <fcntl.h>
 #include <getopt.h>
@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "ansi_text.hpp"
-#include "editor_picture.hpp"
-#include "info_table.hpp"
-#include "png_picture.hpp"
-#include "render_error.hpp"
-#include "world_check.hpp"
+#include "render/ansi_text.hpp"
+#include "render/editor_picture.hpp"
+#include "render/info_table.hpp"
+#include "render/png_picture.hpp"
+#include "render/render_error.hpp"
+#include "render/world_check.hpp"
 
 namespace kvlrender {
 namespace {

@@ -1,7 +1,7 @@
 // Running the editor's start-up headless: the world name and the banner key are typed by a
 // port that presents nothing, and the world is a copy in a temporary folder, so the user's
 // file is never opened for writing even when the editor writes a new world over a blank one.
-#include "editor_picture.hpp"
+#include "render/editor_picture.hpp"
 
 #include <stdlib.h>
 
@@ -10,8 +10,9 @@
 #include <system_error>
 
 #include "console/console.hpp"
-#include "render_error.hpp"
-#include "shell/editor.hpp"
+#include "console/silent_port.hpp"
+#include "editor/editor.hpp"
+#include "render/render_error.hpp"
 
 namespace kvlrender {
 namespace {
@@ -22,25 +23,17 @@ constexpr int kEmptyPollBudget = 10000;
 
 struct StalledForKey {};
 
-class TypingPort : public kvl::Port {
+class TypingPort : public kvl::SilentPort {
  public:
-  explicit TypingPort(std::deque<std::string> keys) : keys_(std::move(keys)) {}
-  void Present(const kvl::Page&) override {}
-  std::string NextKey(double timeout_seconds) override {
-    if (!keys_.empty()) {
-      std::string key = std::move(keys_.front());
-      keys_.pop_front();
-      return key;
-    }
+  using SilentPort::SilentPort;
+
+ protected:
+  std::string OutOfKeys(double timeout_seconds) override {
     if (timeout_seconds < 0 || ++empty_polls_ > kEmptyPollBudget) throw StalledForKey{};
     return {};
   }
-  double TimeOfDay() override { return 0; }
-  void Pause(double) override {}
-  void Bell() override {}
 
  private:
-  std::deque<std::string> keys_;
   int empty_polls_ = 0;
 };
 

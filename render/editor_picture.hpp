@@ -2,8 +2,8 @@
 // a private copy of the world file, so every picture is the editor's own screen.
 #pragma once
 
-#include "grid.hpp"
-#include "world_bytes.hpp"
+#include "render/grid.hpp"
+#include "render/world_bytes.hpp"
 
 namespace kvlrender {
 

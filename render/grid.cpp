@@ -1,5 +1,5 @@
 // Cutting a picture out of a screen page.
-#include "grid.hpp"
+#include "render/grid.hpp"
 
 namespace kvlrender {
 

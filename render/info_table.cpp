@@ -1,5 +1,5 @@
 // One labelled line per fact; the limited colours follow as indented lines, one per cell.
-#include "info_table.hpp"
+#include "render/info_table.hpp"
 
 #include <cstdio>
 

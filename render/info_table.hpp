@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "world_check.hpp"
+#include "render/world_check.hpp"
 
 namespace kvlrender {
 

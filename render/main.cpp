@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "command_line.hpp"
+#include "render/command_line.hpp"
 
 int main(int argc, char** argv) {
   return kvlrender::RunRender(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,

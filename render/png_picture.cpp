@@ -1,10 +1,10 @@
 // Rendering through libansilove from an in-memory PC binary-text buffer (character, attribute).
-#include "png_picture.hpp"
+#include "render/png_picture.hpp"
 
 #include <ansilove.h>
 #include <sys/mman.h>
 
-#include "render_error.hpp"
+#include "render/render_error.hpp"
 
 namespace kvlrender {
 namespace {

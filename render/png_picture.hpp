@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "grid.hpp"
+#include "render/grid.hpp"
 
 namespace kvlrender {
 

@@ -1,12 +1,12 @@
 // Reading a world file: only regular files, never opened for writing.
-#include "world_bytes.hpp"
+#include "render/world_bytes.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 
-#include "render_error.hpp"
+#include "render/render_error.hpp"
 #include "world/world_format.hpp"
 
 namespace kvlrender {

@@ -1,23 +1,25 @@
 // Checking a world file the way the editor's loader and first screen build treat it.
-#include "world_check.hpp"
+#include "render/world_check.hpp"
 
 #include "world/world_format.hpp"
 
 namespace kvlrender {
 namespace {
 
-Verdict Judge(const WorldReport& report) {
-  if (report.size == 0) return Verdict::kEmpty;
-  if (report.header[0] == '\0') return Verdict::kNewWorld;
-  switch (kvl::LockStateOf(report.lock_flag)) {
-    case kvl::LockState::kLocked:
+Verdict Judge(const WorldBytes& world) {
+  switch (kvl::ClassifyWorld(world.bytes).kind) {
+    case kvl::WorldKind::kNew:
+      return world.size == 0 ? Verdict::kEmpty : Verdict::kNewWorld;
+    case kvl::WorldKind::kLocked:
       return Verdict::kLocked;
-    case kvl::LockState::kAltered:
+    case kvl::WorldKind::kAltered:
       return Verdict::kAltered;
-    case kvl::LockState::kUnlocked:
+    case kvl::WorldKind::kNoPlayer:
+      return Verdict::kNoPlayer;
+    case kvl::WorldKind::kOpens:
       break;
   }
-  return report.players[0].empty() ? Verdict::kNoPlayer : Verdict::kOpens;
+  return Verdict::kOpens;
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ WorldReport CheckWorld(const WorldBytes& world) {
       }
     }
   }
-  report.verdict = Judge(report);
+  report.verdict = Judge(world);
   return report;
 }
 
@@ -72,7 +74,8 @@ std::string VerdictText(Verdict verdict) {
              "HEX/ASCII edit the KVL World files.\" and ends, leaving the file as it is";
     case Verdict::kNoPlayer:
       return "board 1 has no player cell (kind 1): the editor opens the world and puts the "
-             "player at row 12, column 30";
+             "player at row " +
+             std::to_string(kvl::kStartRow) + ", column " + std::to_string(kvl::kStartColumn);
   }
   return {};
 }

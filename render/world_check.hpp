@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "world_bytes.hpp"
+#include "render/world_bytes.hpp"
 
 namespace kvlrender {
 

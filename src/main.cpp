@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,10 +12,10 @@
 
 #include "console/console.hpp"
 #include "console/errors.hpp"
-#include "console/terminal.hpp"
+#include "editor/editor.hpp"
 #include "shell/command_line.hpp"
-#include "shell/editor.hpp"
 #include "shell/recovery.hpp"
+#include "terminal/terminal.hpp"
 
 namespace {
 
@@ -26,11 +27,11 @@ void PrintTold(const kvl::Console& console) {
 }
 
 int RunEditor(kvl::Terminal& terminal, const std::optional<std::string>& world_name) {
-  kvl::RecoveryWatch watch(terminal);
-  kvl::Console console(watch);
+  kvl::Console console(terminal);
   kvl::Editor editor(console);
   if (world_name) editor.GiveWorldName(*world_name);
-  watch.Watch(editor);
+  kvl::UnsavedWorld unsaved(editor);
+  editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
   try {
     int status = editor.Run();
     terminal.Finish(console.VisiblePage());
@@ -41,8 +42,8 @@ int RunEditor(kvl::Terminal& terminal, const std::optional<std::string>& world_n
     PrintTold(console);
     return end.status;
   } catch (const kvl::Interrupted& interrupted) {
-    watch.KeepUnsavedWorld(std::string("ended by a signal (") + strsignal(interrupted.signal) +
-                           ")");
+    unsaved.KeepUnsavedWorld(std::string("ended by a signal (") + strsignal(interrupted.signal) +
+                             ")");
     terminal.Restore();
     PrintTold(console);
     return 128 + interrupted.signal;
@@ -59,6 +60,8 @@ int Print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit must fail with an error the editor reports, not kill it.
+  std::signal(SIGXFSZ, SIG_IGN);
   using Action = kvl::StartOptions::Action;
   const char* home = std::getenv("HOME");
   const kvl::StartOptions options =

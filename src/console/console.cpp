@@ -1,8 +1,6 @@
 // The console's pages, cursor placement, colours, page selection and copy, errors and end.
 #include "console/console.hpp"
 
-#include <csignal>
-
 #include "console/numbers.hpp"
 #include "console/open_file.hpp"
 
@@ -16,10 +14,7 @@ bool IsPage(long page) {
 }  // namespace
 
 Console::Console(Port& port, std::filesystem::path folder)
-    : port_(port), folder_(std::move(folder)) {
-  // A write past a file-size limit must fail with an error the editor reports, not kill it.
-  std::signal(SIGXFSZ, SIG_IGN);
-}
+    : port_(port), folder_(std::move(folder)) {}
 
 Console::~Console() = default;
 

@@ -1,7 +1,8 @@
 // The full screen redraw: loads the world when due, composes sidebar and board on the hidden
 // page 1, finds the player's start cell, and shows the picture with one page copy.
 #include "console/numbers.hpp"
-#include "shell/editor.hpp"
+#include "editor/cell_text.hpp"
+#include "editor/editor.hpp"
 #include "world/world_format.hpp"
 
 namespace kvl {
@@ -46,6 +47,12 @@ void Editor::RedrawBoard() {
   console_.CopyPage(kDrawingPage, kVisiblePage);
   LoadStatus = 1;
   RedrawOnly = 0;
+}
+
+void Editor::DrawBoardCell(double row, double column) {
+  const int i = CellIndexAt(console_, CurrentBoard, row, column);
+  WriteCharAt(console_, row, column, CellForeground[i], CellBackground[i],
+              CharText(console_, CellChar[i]));
 }
 
 }  // namespace kvl

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 
 namespace kvl {
 namespace {

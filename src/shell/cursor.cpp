@@ -1,6 +1,6 @@
 // The editing cursor: kept on the board, its glyph moved along with it, and its blink.
-#include "shell/editor.hpp"
-#include "tools/cell_text.hpp"
+#include "editor/cell_text.hpp"
+#include "editor/editor.hpp"
 
 namespace kvl {
 namespace {
@@ -38,15 +38,11 @@ void Editor::MoveCursorGlyph() {
 }
 
 void Editor::RestorePrevCell() {
-  const int i = CellIndexAt(console_, CurrentBoard, PrevCursorRow, PrevCursorColumn);
-  WriteCharAt(console_, PrevCursorRow, PrevCursorColumn, CellForeground[i], CellBackground[i],
-              CharText(console_, CellChar[i]));
+  DrawBoardCell(PrevCursorRow, PrevCursorColumn);
 }
 
 void Editor::BlinkCursor() {
-  const int i = CellIndexAt(console_, CurrentBoard, CursorRow, CursorColumn);
-  WriteCharAt(console_, CursorRow, CursorColumn, CellForeground[i], CellBackground[i],
-              CharText(console_, CellChar[i]));
+  DrawBoardCell(CursorRow, CursorColumn);
   console_.Pause(kBlinkPauseSeconds);
   WriteCharAt(console_, CursorRow, CursorColumn, kGlyphForeground, kGlyphBackground,
               CharText(console_, kCursorGlyph));

@@ -3,7 +3,7 @@
 // standard error once the terminal is back.
 #include <string_view>
 
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 #include "shell/recovery.hpp"
 
 namespace kvl {

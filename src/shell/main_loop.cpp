@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "console/numbers.hpp"
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 
 namespace kvl {
 namespace {

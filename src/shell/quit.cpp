@@ -1,8 +1,8 @@
 // The quit command: the save question, the exit screen, and the end of the program.
 #include <string_view>
 
+#include "editor/editor.hpp"
 #include "shell/credits.hpp"
-#include "shell/editor.hpp"
 #include "shell/recovery.hpp"
 
 namespace kvl {

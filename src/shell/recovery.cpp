@@ -149,29 +149,23 @@ void TellRecoveryCopies(Console& console, const fs::path& recent) {
   if (!names.empty()) console.Tell("earlier recovery copies of " + ShownPath(world) + ": " + names);
 }
 
-std::string RecoveryWatch::NextKey(double timeout_seconds) {
-  Observe();
-  return inner_.NextKey(timeout_seconds);
-}
-
-// No edit can come before the first key of editing, so the first wait sees the world as opened.
-void RecoveryWatch::Observe() {
-  if (noted_ || editor_ == nullptr || !EditingWorld(*editor_)) return;
+void UnsavedWorld::NoteOpenedWorld() {
+  if (noted_ || !EditingWorld(editor_)) return;
   try {
-    opened_file_ = editor_->console().FileContent(kWorldFileNumber, kWorldFileLength);
-    opened_image_ = editor_->WorldFileImage();
+    opened_file_ = editor_.console().FileContent(kWorldFileNumber, kWorldFileLength);
+    opened_image_ = editor_.WorldFileImage();
     noted_ = true;
   } catch (const RuntimeError&) {
     // Without a note the file itself is the measure; the editor must not fail over this.
   }
 }
 
-std::optional<KeptCopy> RecoveryWatch::WriteRecoveryCopy() {
-  if (editor_ == nullptr || !EditingWorld(*editor_)) return std::nullopt;
-  Console& console = editor_->console();
-  // The world's part of the file decides; bytes past it are the same in file and copy.
+std::optional<KeptCopy> UnsavedWorld::WriteRecoveryCopy() {
+  if (!EditingWorld(editor_)) return std::nullopt;
+  Console& console = editor_.console();  // The world's part of the file decides; bytes past it are
+                                         // the same in file and copy.
   const std::string file = console.FileContent(kWorldFileNumber, kWorldFileLength);
-  const std::string image = editor_->WorldFileImage();
+  const std::string image = editor_.WorldFileImage();
   // While the file still holds what was opened, only a change since opening counts; after a
   // save (or any other writer) the file as loading would see it is the measure.
   const bool changed = (noted_ && file == opened_file_) ? image != opened_image_
@@ -180,9 +174,8 @@ std::optional<KeptCopy> RecoveryWatch::WriteRecoveryCopy() {
   return KeepCopy(console, image, RecoveryFolders(console.FilePath(kWorldFileNumber)));
 }
 
-void RecoveryWatch::KeepUnsavedWorld(const std::string& cause) {
-  if (editor_ == nullptr) return;
-  Console& console = editor_->console();
+void UnsavedWorld::KeepUnsavedWorld(const std::string& cause) {
+  Console& console = editor_.console();
   try {
     const std::optional<KeptCopy> kept = WriteRecoveryCopy();
     if (kept) console.Tell(cause + "; " + KeptNote(*kept));

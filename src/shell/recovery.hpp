@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/port.hpp"
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 
 namespace kvl {
 
@@ -48,16 +47,17 @@ std::string KeepAfterFailedSave(Editor& editor, std::filesystem::path& kept_path
 // before this run's own copy (recent: the one written just now, not named again).
 void TellRecoveryCopies(Console& console, const std::filesystem::path& recent = {});
 
-// A port that hands everything on to another one and, before each key wait, notes the world
-// as it stood when editing began. The file alone cannot tell an untouched world from an edited
-// one: opening a world already changes it in memory (the player's cell takes the current
-// colours, a board without a start cell gets one).
-class RecoveryWatch : public Port {
+// The world of one editor as it stood when editing began, and the recovery copy of what
+// memory holds beyond it. The file alone cannot tell an untouched world from an edited one:
+// opening a world already changes it in memory (the player's cell takes the current colours,
+// a board without a start cell gets one).
+class UnsavedWorld {
  public:
-  explicit RecoveryWatch(Port& inner) : inner_(inner) {}
+  explicit UnsavedWorld(Editor& editor) : editor_(editor) {}
 
-  // The editor whose world is watched; set before the editor runs.
-  void Watch(Editor& editor) { editor_ = &editor; }
+  // Notes the world in memory and in its file; called once editing begins, before any key of
+  // editing. A later call changes nothing.
+  void NoteOpenedWorld();
 
   // Writes the world file as a save would leave it (the world in memory, then any bytes the
   // file holds past the world's end) to a new recovery copy (see KeepCopy), when a world is
@@ -69,17 +69,8 @@ class RecoveryWatch : public Port {
   // earlier copies. Nothing escapes from here: the terminal must be restored after it.
   void KeepUnsavedWorld(const std::string& cause);
 
-  void Present(const Page& visible) override { inner_.Present(visible); }
-  std::string NextKey(double timeout_seconds) override;
-  double TimeOfDay() override { return inner_.TimeOfDay(); }
-  void Pause(double seconds) override { inner_.Pause(seconds); }
-  void Bell() override { inner_.Bell(); }
-
  private:
-  void Observe();
-
-  Port& inner_;
-  Editor* editor_ = nullptr;
+  Editor& editor_;
   bool noted_ = false;
   std::string opened_file_;   // the world's part of the file when editing began
   std::string opened_image_;  // the world in memory then

@@ -1,5 +1,5 @@
 // The one top level: every run-time error after start-up unwinds to here and goes to the handler.
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 
 namespace kvl {
 
@@ -10,6 +10,7 @@ int Editor::Run() {
     try {
       AskWorldName();
       BuildScreen();
+      EditingBegins();
       MainLoop();
     } catch (const RuntimeError&) {
       ErrorHandler();
@@ -18,6 +19,10 @@ int Editor::Run() {
     return end.status;
   }
   return 0;
+}
+
+void Editor::EditingBegins() {
+  if (editing_begins_) editing_begins_();
 }
 
 }  // namespace kvl

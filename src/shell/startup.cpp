@@ -3,8 +3,9 @@
 #include <string_view>
 
 #include "console/numbers.hpp"
+#include "editor/editor.hpp"
 #include "shell/credits.hpp"
-#include "shell/editor.hpp"
+#include "world/world_format.hpp"
 
 namespace kvl {
 namespace {
@@ -33,17 +34,12 @@ void Editor::SetDisplayMode() {
 }
 
 void Editor::SetStartValues() {
-  CursorRow = 12;
-  CursorColumn = 30;
+  SetCommonStartValues();
   PrevCursorRow = CursorRow;
   PrevCursorColumn = CursorColumn;
   PlayerChar = 2;
   PlayerForeground = 15;
   PlayerBackground = 1;
-  CurrentPattern = 1;
-  CurrentForeground = 15;
-  CurrentBackground = 1;
-  CurrentBoard = 1;
   FirstPlayerPlacement = 1;
   LastChar = std::string(1, ' ');
 }
@@ -74,7 +70,7 @@ void Editor::AskWorldName() {
   } while (console_.PollKey().empty());
 
   console_.SetTextMode();
-  if (FirstByteProbe == std::string(1, '\0')) CreateWorld();
+  if (ClassifyWorld(FirstByteProbe).kind == WorldKind::kNew) CreateWorld();
   DrawCellIndex = static_cast<float>(CellIndex(ToWhole(CurrentBoard), 1, 1));
 }
 

@@ -1,8 +1,8 @@
 // The foreground and background selectors with their "F" and "B" markers, and the switch
 // between steady and blinking foregrounds.
 #include "console/numbers.hpp"
-#include "shell/editor.hpp"
-#include "tools/cell_text.hpp"
+#include "editor/cell_text.hpp"
+#include "editor/editor.hpp"
 
 namespace kvl {
 namespace {

@@ -1,7 +1,7 @@
 // Item placement and the pattern selector: the palette of 14 patterns and its marker.
 #include "console/numbers.hpp"
-#include "shell/editor.hpp"
-#include "tools/cell_text.hpp"
+#include "editor/cell_text.hpp"
+#include "editor/editor.hpp"
 
 namespace kvl {
 namespace {

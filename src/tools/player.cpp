@@ -2,8 +2,8 @@
 // request, and its character asked for in the sidebar.
 #include <cmath>
 
-#include "shell/editor.hpp"
-#include "tools/cell_text.hpp"
+#include "editor/cell_text.hpp"
+#include "editor/editor.hpp"
 
 namespace kvl {
 namespace {

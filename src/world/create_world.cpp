@@ -1,6 +1,6 @@
 // A new world for a file that holds none yet: board 1 blank, the player in the middle, the
 // editor state for a fresh start, drawn and saved at once.
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 
 namespace kvl {
 namespace {
@@ -25,17 +25,12 @@ void Editor::CreateWorld() {
   if (WorldHeader.size() < kHeaderLength) WorldHeader.resize(kHeaderLength, ' ');
 
   CreatingWorld = 1;
-  CurrentPattern = 1;
-  CurrentForeground = 15;
-  CurrentBackground = 1;
-  CursorRow = 12;
-  CursorColumn = 30;
+  SetCommonStartValues();
   DrawCellIndex = 1;
-  PlayerRow = 12;
-  PlayerColumn = 30;
+  PlayerRow = kStartRow;
+  PlayerColumn = kStartColumn;
   PrevPlayerRow = PlayerRow;
   PrevPlayerColumn = PlayerColumn;
-  CurrentBoard = 1;
   LoadStatus = 2;
   SaveStatus = 0;
 

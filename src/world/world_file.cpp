@@ -2,14 +2,12 @@
 #include <string>
 
 #include "console/numbers.hpp"
-#include "shell/editor.hpp"
+#include "editor/editor.hpp"
 #include "world/world_format.hpp"
 
 namespace kvl {
 namespace {
 
-constexpr int kStartRow = 12;
-constexpr int kStartColumn = 30;
 constexpr double kFirstPosition = 1;
 
 }  // namespace
@@ -30,17 +28,22 @@ void Editor::LoadWorld() {
   console_.ReadBytes(kWorldFileNumber, kFirstPosition, file);
   const WorldContent world = DecodeWorld(file);
 
+  const WorldStart start = ClassifyOpenedWorld(file);
+
   WorldHeader = world.header;
-  switch (LockStateOf(world.lock_flag)) {
-    case LockState::kLocked:
+  switch (start.kind) {
+    case WorldKind::kLocked:
       WorldLocked = 1;
       RefuseLockedWorld();
       return;
-    case LockState::kUnlocked:
+    case WorldKind::kAltered:
+      console_.RaiseError(kErrorWorldAltered);
+      break;
+    case WorldKind::kNew:
+    case WorldKind::kNoPlayer:
+    case WorldKind::kOpens:
       WorldLocked = 0;
       break;
-    case LockState::kAltered:
-      console_.RaiseError(kErrorWorldAltered);
   }
 
   for (std::size_t i = 0; i < kHeaderValueCount; ++i) HeaderValues[i] = world.header_values[i];
@@ -55,13 +58,9 @@ void Editor::LoadWorld() {
 
   // A board without a start cell still gets a player position on the board, so the first
   // player draw has somewhere to go instead of failing on row 0.
-  const int first = CellIndex(static_cast<int>(ToWhole(CurrentBoard)), 1, 1);
-  bool has_player = false;
-  for (int index = first; index < first + kBoardCells; ++index)
-    has_player = has_player || CellKind[index] == kPlayerStartKind;
-  if (!has_player) {
-    PlayerRow = kStartRow;
-    PlayerColumn = kStartColumn;
+  if (start.kind == WorldKind::kNoPlayer) {
+    PlayerRow = static_cast<float>(start.row);
+    PlayerColumn = static_cast<float>(start.column);
   }
 }
 

@@ -1,7 +1,7 @@
 // Decoding and encoding world file images.
 #include "world/world_format.hpp"
 
-#include "console/numbers.hpp"
+#include <cmath>
 
 namespace kvl {
 
@@ -42,8 +42,34 @@ std::string EncodeWorld(const WorldContent& world) {
   return file;
 }
 
+WorldStart ClassifyWorld(std::string_view file) {
+  if (ByteAt(file, kWorldHeaderOffset) == 0) return {};
+  return ClassifyOpenedWorld(file);
+}
+
+WorldStart ClassifyOpenedWorld(std::string_view file) {
+  switch (LockStateOf(ByteAt(file, kLockFlagOffset))) {
+    case LockState::kLocked:
+      return {WorldKind::kLocked};
+    case LockState::kAltered:
+      return {WorldKind::kAltered};
+    case LockState::kUnlocked:
+      break;
+  }
+  WorldStart start{WorldKind::kNoPlayer};
+  for (int row = 1; row <= kBoardRows; ++row) {
+    for (int column = 1; column <= kBoardColumns; ++column) {
+      if (ByteAt(file, RecordOffset(CellIndex(1, row, column)) + kRecordKind) == kPlayerStartKind)
+        start = {WorldKind::kOpens, row, column};
+    }
+  }
+  return start;
+}
+
 std::optional<std::uint8_t> FileByte(double value) {
-  const long whole = ToWhole(value);
+  // Refuses NaN and far-off values before rounding, so the rounding itself cannot overflow.
+  if (!(value > -1 && value < 256)) return std::nullopt;
+  const long whole = std::lrint(value);
   if (whole < 0 || whole > 255) return std::nullopt;
   return static_cast<std::uint8_t>(whole);
 }

@@ -96,6 +96,24 @@ inline std::uint8_t ByteAt(std::string_view file, std::size_t offset) {
   return offset < file.size() ? static_cast<std::uint8_t>(file[offset]) : 0;
 }
 
+// Where the cursor starts, and the player of a world without a start cell on its board.
+inline constexpr int kStartRow = 12;
+inline constexpr int kStartColumn = 30;
+
+// What the editor makes of a world file. A first byte 0 (an empty file too) is a new world,
+// written blank over the file; then the lock flag decides (locked worlds are refused, altered
+// ones end the editor); an unlocked world opens, its player at its board 1 start cell (the
+// last one in file order), or at kStartRow, kStartColumn when board 1 has none.
+enum class WorldKind { kNew, kLocked, kAltered, kNoPlayer, kOpens };
+struct WorldStart {
+  WorldKind kind = WorldKind::kNew;
+  int row = kStartRow;
+  int column = kStartColumn;
+};
+WorldStart ClassifyWorld(std::string_view file);
+// The same for a file already known not to be new (its first byte is not looked at).
+WorldStart ClassifyOpenedWorld(std::string_view file);
+
 // Decodes a file image as the editor loads it: bytes past the end count as 0, bytes after the
 // world's end are ignored, colours are limited. The cells are decoded whatever the lock flag
 // says; the caller decides what a locked or altered file means.

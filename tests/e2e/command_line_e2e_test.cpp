@@ -54,7 +54,7 @@ class OpensNamedWorld : public testing::TestWithParam<OpenCase> {};
 // The banner comes first, then the world's own cells; nothing is created beside it.
 TEST_P(OpensNamedWorld, WithItsCellsOnView) {
   const OpenCase& c = GetParam();
-  ScratchFolder folder;
+  TempDir folder;
   const std::string world = MarkedWorld();
   Write(folder.path() / c.file, world);
   std::string argument = c.world;
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, OpensNamedWorld,
 
 // The name folds to GARDEN.KVL; the lower-case file is the world, and no second one appears.
 TEST(OpensNamedWorldLowerCase, ExistingLowerCaseFile) {
-  ScratchFolder folder;
+  TempDir folder;
   const std::string world = MarkedWorld();
   Write(folder.path() / "garden.kvl", world);
   PtySession session(kEditor, {"garden.kvl"}, folder.path());
@@ -108,7 +108,7 @@ class AnswersWithoutATerminal : public testing::TestWithParam<StreamCase> {};
 // Standard input is /dev/null and the output goes to files: no terminal anywhere.
 TEST_P(AnswersWithoutATerminal, OnTheStandardStreams) {
   const StreamCase& c = GetParam();
-  ScratchFolder folder;
+  TempDir folder;
   std::string command = "cd '" + folder.path().string() + "' && exec '" + kEditor.string() + "'";
   for (const std::string& arg : c.args) command += " '" + arg + "'";
   command += " </dev/null >out 2>err";

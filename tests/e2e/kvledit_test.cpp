@@ -14,7 +14,7 @@ constexpr char kPrompt[] = "Name of World to create/edit";
 
 class Kvledit : public ::testing::Test {
  protected:
-  ScratchFolder folder_;
+  TempDir folder_;
   PtySession session_{kEditor, {}, folder_.path()};
 };
 

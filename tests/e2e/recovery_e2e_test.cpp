@@ -52,7 +52,7 @@ class CutShort : public testing::Test {
     return std::filesystem::exists(folder_.path() / name);
   }
 
-  ScratchFolder folder_;
+  TempDir folder_;
   PtySession session_{kEditor, {}, folder_.path()};
 };
 

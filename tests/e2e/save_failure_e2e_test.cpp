@@ -53,7 +53,7 @@ class SmallDisk {
 };
 
 TEST(SaveOnAFullDisk, KeepsTheOldWorldAndTheEditsAndSaysWhy) {
-  ScratchFolder scratch;
+  TempDir scratch;
   SmallDisk disk(scratch.path() / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
   const fs::path state = scratch.path() / "state";

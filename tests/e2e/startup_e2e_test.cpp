@@ -38,7 +38,7 @@ std::string Differences(const PtySession& session, const Page& expected, int row
 // On a terminal of 80 x 25 and on one of 80 x 24, which has no row 25 to show.
 TEST(StartUpInTerminal, NewWorldShowsTheFirstEditingScreen) {
   for (int rows : {25, 24}) {
-    ScratchFolder folder;
+    TempDir folder;
     PtySession session(kEditor, {}, folder.path(), rows, kScreenColumns);
     ASSERT_TRUE(session.WaitForText("-->", kPatience)) << session.ScreenText();
     session.Type(U"neww");
@@ -58,7 +58,7 @@ TEST(StartUpInTerminal, NewWorldShowsTheFirstEditingScreen) {
 }
 
 TEST(StartUpInTerminal, EmptyNameLeavesItsMessageOnViewAndReportsFailure) {
-  ScratchFolder folder;
+  TempDir folder;
   PtySession session(kEditor, {}, folder.path());
   ASSERT_TRUE(session.WaitForText("-->", kPatience)) << session.ScreenText();
   session.Key(VTERM_KEY_ENTER);

@@ -28,7 +28,7 @@ class TerminalPort : public ::testing::Test {
     EXPECT_TRUE(session().CursorVisible());
   }
 
-  ScratchFolder folder_;
+  TempDir folder_;
   std::optional<PtySession> session_;
 };
 

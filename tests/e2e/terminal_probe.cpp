@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/errors.hpp"
-#include "console/terminal.hpp"
+#include "terminal/terminal.hpp"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 
 #include "shell/credits.hpp"
@@ -108,6 +109,7 @@ TEST(QuitEditor, FailedSaveEndsWithTheErrorMessage) {
   ASSERT_NE(child, -1);
   if (child == 0) {
     const rlimit limit{4000, 4000};
+    signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &limit);
     const int status = s.Run();
     const bool message = PageText(s.Screen()) == "Un-expected error, please re-start KVL";

@@ -29,16 +29,16 @@ std::string WorldWithTail() {
 struct InterruptedRun {
   TempDir dir;
   ScriptedPort script;
-  RecoveryWatch watch{script};
-  Console console{watch, dir.path()};
+  Console console{script, dir.path()};
   Editor editor{console};
+  UnsavedWorld unsaved{editor};
 
   // grow_to: when not 0, the world file is made that long, sparse past the world.
   explicit InterruptedRun(const std::string& keys_after_name, const std::string* world = nullptr,
                           std::uintmax_t grow_to = 0) {
     if (world) dir.Write(kWorldFile, *world);
     if (grow_to != 0) GrowSparse(dir / kWorldFile, grow_to, "end");
-    watch.Watch(editor);
+    editor.WhenEditingBegins([this] { unsaved.NoteOpenedWorld(); });
     if (!keys_after_name.empty() || world) script.Type("test\r");
     for (char key : keys_after_name) {
       // '>' and '<' stand for the arrows, so a script reads as one string.
@@ -67,7 +67,7 @@ TEST_P(KeptEdit, CopyHoldsWhatASaveWouldWrite) {
   InterruptedRun run(c.keys, c.existing ? &world : nullptr);
   const std::string before = run.dir.Read(kWorldFile);
 
-  ASSERT_TRUE(run.watch.WriteRecoveryCopy());
+  ASSERT_TRUE(run.unsaved.WriteRecoveryCopy());
   EXPECT_EQ(run.dir.Read(kWorldFile), before);
   const std::string copy = run.dir.Read(kCopy);
   EXPECT_NE(copy, before);
@@ -89,7 +89,7 @@ TEST(Recovery, CopyOfAWorldWithAHugeSparseTail) {
   constexpr std::uintmax_t kHuge = std::uintmax_t{64} << 30;
   const std::string world = CraftedWorld();
   InterruptedRun run(" > ", &world, kHuge);
-  ASSERT_TRUE(run.watch.WriteRecoveryCopy());
+  ASSERT_TRUE(run.unsaved.WriteRecoveryCopy());
   const std::filesystem::path copy = run.dir / kCopy;
   EXPECT_EQ(std::filesystem::file_size(copy), kHuge);
   EXPECT_EQ(ReadAt(copy, 0, kWorldFileLength), run.editor.WorldFileImage());
@@ -99,7 +99,7 @@ TEST(Recovery, CopyOfAWorldWithAHugeSparseTail) {
 
 TEST(Recovery, CopyOfAnEditedNewWorldHoldsTheItem) {
   InterruptedRun run(" > ");
-  ASSERT_TRUE(run.watch.WriteRecoveryCopy());
+  ASSERT_TRUE(run.unsaved.WriteRecoveryCopy());
   const std::string copy = run.dir.Read(kCopy);
   ASSERT_EQ(copy.size(), kWorldFileLength);
   EXPECT_EQ(copy.substr(RecordOffset(CellIndex(1, 12, 31)), 4), std::string("\xB2\x0F\x01\x00", 4));
@@ -122,7 +122,7 @@ TEST_P(NothingToKeep, WritesNothing) {
   InterruptedRun run(c.keys, c.existing ? &world : nullptr);
   const std::string before = run.dir.Read(kWorldFile);
 
-  EXPECT_FALSE(run.watch.WriteRecoveryCopy());
+  EXPECT_FALSE(run.unsaved.WriteRecoveryCopy());
   EXPECT_FALSE(run.dir.Exists(kCopy)) << run.dir.Listing();
   EXPECT_EQ(run.dir.Read(kWorldFile), before);
 }
@@ -145,20 +145,20 @@ TEST(Recovery, OpeningAloneChangesTheCraftedWorldInMemory) {
   const std::string world = WorldWithTail();
   InterruptedRun run(" ", &world);
   EXPECT_NE(run.editor.WorldFileImage(), EncodeWorld(DecodeWorld(world)));
-  EXPECT_FALSE(run.watch.WriteRecoveryCopy());
+  EXPECT_FALSE(run.unsaved.WriteRecoveryCopy());
 }
 
 TEST(Recovery, CopyTakesTheWorldFilesPermissionsAndNeverReplacesAnEarlierCopy) {
   const std::string world = WorldWithTail();
   InterruptedRun run(" > ", &world);
   chmod((run.dir / kWorldFile).c_str(), 0640);
-  ASSERT_TRUE(run.watch.WriteRecoveryCopy());
+  ASSERT_TRUE(run.unsaved.WriteRecoveryCopy());
   struct stat info {};
   ASSERT_EQ(stat((run.dir / kCopy).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 
   run.dir.Write(kCopy, "earlier");
-  const auto second = run.watch.WriteRecoveryCopy();
+  const auto second = run.unsaved.WriteRecoveryCopy();
   ASSERT_TRUE(second);
   EXPECT_EQ(second->path, run.dir / "TEST.KVL.recovered.2");
   EXPECT_EQ(run.dir.Read(kCopy), "earlier");

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "editor/editor.hpp"
 #include "page_text.hpp"
 #include "scripted_port.hpp"
-#include "shell/editor.hpp"
 #include "temp_dir.hpp"
 
 namespace kvl::test {

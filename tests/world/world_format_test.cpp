@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "crafted_world.hpp"
@@ -98,6 +100,49 @@ TEST(FileByteTest, RoundsToNearestEvenAndRefusesWhatIsNoByte) {
                         Case{1e20, -1}, Case{std::nan(""), -1}, Case{INFINITY, -1}}) {
     const auto byte = FileByte(c.value);
     EXPECT_EQ(byte ? int{*byte} : -1, c.byte) << c.value;
+  }
+}
+
+}  // namespace
+}  // namespace kvl
+
+namespace kvl {
+namespace {
+
+TEST(ClassifyWorldTest, NewLockedAlteredAndWhereThePlayerStarts) {
+  const auto with = [](unsigned char lock, std::initializer_list<std::array<int, 3>> players) {
+    WorldContent world;
+    world.header = "GARDEN  ";
+    world.lock_flag = lock;
+    for (const auto& [board, row, column] : players)
+      world.At(CellIndex(board, row, column)).kind = kPlayerStartKind;
+    return EncodeWorld(world);
+  };
+  std::string new_over_lock = with(kLockedFlag, {{1, 3, 4}});
+  new_over_lock[0] = '\0';
+  struct Case {
+    const char* name;
+    std::string file;
+    WorldKind kind;
+    int row, column;
+  };
+  const Case cases[] = {
+      {"empty file", "", WorldKind::kNew, kStartRow, kStartColumn},
+      {"first byte 0 beats the lock", new_over_lock, WorldKind::kNew, kStartRow, kStartColumn},
+      {"locked", with(kLockedFlag, {{1, 3, 4}}), WorldKind::kLocked, kStartRow, kStartColumn},
+      {"lower-case flag", with('u', {{1, 3, 4}}), WorldKind::kAltered, kStartRow, kStartColumn},
+      {"cut before the flag", "GARDEN  ", WorldKind::kAltered, kStartRow, kStartColumn},
+      {"no start cell", with(kUnlockedFlag, {}), WorldKind::kNoPlayer, kStartRow, kStartColumn},
+      {"start cell on board 2 only", with(kUnlockedFlag, {{2, 5, 6}}), WorldKind::kNoPlayer,
+       kStartRow, kStartColumn},
+      {"last start cell of board 1", with(kUnlockedFlag, {{1, 3, 4}, {1, 20, 59}, {2, 1, 1}}),
+       WorldKind::kOpens, 20, 59},
+  };
+  for (const Case& c : cases) {
+    const WorldStart start = ClassifyWorld(c.file);
+    EXPECT_EQ(start.kind, c.kind) << c.name;
+    EXPECT_EQ(start.row, c.row) << c.name;
+    EXPECT_EQ(start.column, c.column) << c.name;
   }
 }
 

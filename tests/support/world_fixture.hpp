@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "render/world_bytes.hpp"
 #include "world/world_format.hpp"
-#include "world_bytes.hpp"
 
 namespace kvlrender::test {
 

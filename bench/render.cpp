@@ -2,10 +2,10 @@
 // the file's bytes through the headless editor to PNG and to coloured text.
 #include <benchmark/benchmark.h>
 
-#include "../tests/world_fixture.hpp"
-#include "ansi_text.hpp"
-#include "editor_picture.hpp"
-#include "png_picture.hpp"
+#include "render/ansi_text.hpp"
+#include "render/editor_picture.hpp"
+#include "render/png_picture.hpp"
+#include "support/world_fixture.hpp"
 
 namespace {
 

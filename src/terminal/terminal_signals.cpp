@@ -1,6 +1,6 @@
 // Signal handlers of the terminal port. Everything a handler touches is set up beforehand,
 // so the handlers themselves only use async-signal-safe calls.
-#include "console/terminal_signals.hpp"
+#include "terminal/terminal_signals.hpp"
 
 #include <signal.h>
 #include <termios.h>

@@ -1,5 +1,5 @@
 // Terminal bytes as PC key texts: one key for each terminal key, or none.
-#include "console/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 

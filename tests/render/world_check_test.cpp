@@ -1,10 +1,10 @@
 // The verdict, players and limited colours over crafted world files, and the --info table.
-#include "world_check.hpp"
+#include "render/world_check.hpp"
 
 #include <gtest/gtest.h>
 
-#include "info_table.hpp"
-#include "world_fixture.hpp"
+#include "render/info_table.hpp"
+#include "support/world_fixture.hpp"
 
 namespace kvlrender {
 namespace {

@@ -5,7 +5,7 @@
 // linux console's function keys (Escape, "[", "[", one letter), or Escape and one key (Alt +
 // that key). Each is taken whole; one that gives no PC key is dropped whole. Escape alone, or
 // a sequence whose next byte does not come within the escape delay, is taken as it stands.
-#include "console/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 #include <cstdint>
 

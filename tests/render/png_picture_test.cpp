@@ -1,10 +1,10 @@
 // The PNG picture: its size, and sampled pixels in the exact VGA colours of known cells.
-#include "png_picture.hpp"
+#include "render/png_picture.hpp"
 
 #include <gtest/gtest.h>
 
-#include "cell_print.hpp"
-#include "png_decode.hpp"
+#include "render/cell_print.hpp"
+#include "render/png_decode.hpp"
 
 namespace kvlrender {
 namespace {

@@ -1,10 +1,10 @@
 // Pictures drawn by the headless editor: the board as loaded, board 2, the first screen.
-#include "editor_picture.hpp"
+#include "render/editor_picture.hpp"
 
 #include <gtest/gtest.h>
 
-#include "cell_print.hpp"
-#include "world_fixture.hpp"
+#include "render/cell_print.hpp"
+#include "support/world_fixture.hpp"
 
 namespace kvlrender {
 namespace {

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "console/key_decoder.hpp"
 #include "console/port.hpp"
 #include "console/screen.hpp"
-#include "console/terminal_colours.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/terminal_colours.hpp"
 
 namespace kvl {
 

@@ -1,8 +1,8 @@
 // Single characters on the editing screen and checked cell indexes.
-#include "tools/cell_text.hpp"
+#include "editor/cell_text.hpp"
 
 #include "console/numbers.hpp"
-#include "world/editor_state.hpp"
+#include "editor/editor_state.hpp"
 
 namespace kvl {
 

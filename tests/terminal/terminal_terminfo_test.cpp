@@ -5,9 +5,9 @@
 #include <term.h>
 #include <unistd.h>
 
-#include "console/key_decoder.hpp"
-#include "console/terminal.hpp"
-#include "console/terminal_keys.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/terminal.hpp"
+#include "terminal/terminal_keys.hpp"
 
 namespace kvl {
 namespace {

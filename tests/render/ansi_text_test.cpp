@@ -1,13 +1,16 @@
 // Coloured text parsed back into cells: glyph, colours and blink of every cell survive.
-#include "ansi_text.hpp"
+#include "render/ansi_text.hpp"
 
 #include <gtest/gtest.h>
 
-#include "cell_print.hpp"
+#include "console/coloured_text.hpp"
 #include "console/cp437.hpp"
+#include "render/cell_print.hpp"
 
 namespace kvlrender {
 namespace {
+
+using kvl::AnsiColour;
 
 using kvl::test::MakeCell;
 

@@ -1,10 +1,10 @@
 // The terminal description's key strings, for the key decoder.
-#include "console/terminal_keys.hpp"
+#include "terminal/terminal_keys.hpp"
 
 #include <curses.h>
 #include <term.h>
 
-#include "console/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace kvl {
 namespace {

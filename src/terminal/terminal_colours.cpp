@@ -1,20 +1,20 @@
 // The colour tiers: nearest palette entries for the PC colours, and the colour pairs.
-#include "console/terminal_colours.hpp"
+#include "terminal/terminal_colours.hpp"
 
 #include <curses.h>
+
+#include "console/coloured_text.hpp"
 
 namespace kvl {
 namespace {
 
-struct Tone {
-  short xterm256;  // nearest entry of the standard xterm palette to the VGA colour
-  short ansi16;
-};
+// The nearest entry of the standard xterm palette to each VGA colour.
+constexpr short kXterm256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                 240, 63, 83, 87, 203, 207, 227, 231};
 
-constexpr Tone kTones[16] = {
-    {16, 0},  {19, 4},  {34, 2},  {37, 6},  {124, 1}, {127, 5},  {130, 3},  {248, 7},
-    {240, 8}, {63, 12}, {83, 10}, {87, 14}, {203, 9}, {207, 13}, {227, 11}, {231, 15},
-};
+short Ansi16(int pc) {
+  return static_cast<short>(AnsiColour(pc));
+}
 
 constexpr int kPcColours = 16;
 constexpr int kBackgrounds = 8;
@@ -35,12 +35,11 @@ CellLook LookFor(ColourTier tier, int foreground, int background) {
   background &= 7;
   switch (tier) {
     case ColourTier::k256:
-      return {kTones[foreground].xterm256, kTones[background].xterm256, false};
+      return {kXterm256[foreground], kXterm256[background], false};
     case ColourTier::k16:
-      return {kTones[foreground].ansi16, kTones[background].ansi16, false};
+      return {Ansi16(foreground), Ansi16(background), false};
     case ColourTier::k8:
-      return {static_cast<short>(kTones[foreground & 7].ansi16), kTones[background].ansi16,
-              foreground >= 8};
+      return {Ansi16(foreground & 7), Ansi16(background), foreground >= 8};
     case ColourTier::kNone:
       break;
   }

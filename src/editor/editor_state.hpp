@@ -14,6 +14,11 @@ inline constexpr int kWorldFileNumber = 1;
 
 using CellArray = std::array<float, kCellArraySize>;
 
+// The tools at program start and in a new world.
+inline constexpr float kStartPattern = 1;
+inline constexpr float kStartForeground = 15;
+inline constexpr float kStartBackground = 1;
+
 struct EditorState {
   // World: cells of both boards and the header.
   CellArray CellChar{};
@@ -33,10 +38,10 @@ struct EditorState {
   // Board view and cursor.
   float CurrentBoard = 1;
   float DrawCellIndex = 0;
-  float CursorRow = 12;
-  float CursorColumn = 30;
-  float PrevCursorRow = 12;
-  float PrevCursorColumn = 30;
+  float CursorRow = kStartRow;
+  float CursorColumn = kStartColumn;
+  float PrevCursorRow = kStartRow;
+  float PrevCursorColumn = kStartColumn;
   float BlinkTimerRef = 0;
 
   // Player.
@@ -52,9 +57,9 @@ struct EditorState {
   float FirstPlayerPlacement = 1;
 
   // Tools and modes.
-  float CurrentPattern = 1;
-  float CurrentForeground = 15;
-  float CurrentBackground = 1;
+  float CurrentPattern = kStartPattern;
+  float CurrentForeground = kStartForeground;
+  float CurrentBackground = kStartBackground;
   float Flashing = 0;
   float DrawMode = 0;
   float SelectorAdvance = 0;
@@ -69,6 +74,17 @@ struct EditorState {
   float CreateStatus = 0;
   float CreatingWorld = 0;
   float RedrawOnly = 0;
+
+  // The values both a fresh start and a new world begin with: the tools, the cursor in the
+  // middle of board 1.
+  void SetCommonStartValues() {
+    CurrentPattern = kStartPattern;
+    CurrentForeground = kStartForeground;
+    CurrentBackground = kStartBackground;
+    CursorRow = kStartRow;
+    CursorColumn = kStartColumn;
+    CurrentBoard = 1;
+  }
 };
 
 }  // namespace kvl

@@ -1,5 +1,5 @@
 // The ncursesw terminal port: full-screen life, drawing the page, keys, clock and pauses.
-#include "console/terminal.hpp"
+#include "terminal/terminal.hpp"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -22,8 +22,8 @@
 
 #include "console/cp437.hpp"
 #include "console/errors.hpp"
-#include "console/terminal_keys.hpp"
-#include "console/terminal_signals.hpp"
+#include "terminal/terminal_keys.hpp"
+#include "terminal/terminal_signals.hpp"
 
 namespace kvl {
 namespace {

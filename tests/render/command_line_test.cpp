@@ -1,5 +1,5 @@
 // The command: options, exit statuses and messages over crafted files; the world is never written.
-#include "command_line.hpp"
+#include "render/command_line.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,10 +8,10 @@
 
 #include <sstream>
 
-#include "png_decode.hpp"
-#include "render_error.hpp"
+#include "render/png_decode.hpp"
+#include "render/render_error.hpp"
 #include "support/temp_dir.hpp"
-#include "world_fixture.hpp"
+#include "support/world_fixture.hpp"
 
 namespace kvlrender {
 namespace {

@@ -1,6 +1,6 @@
 // Colour tiers and pairs: every PC colour combination gets its own pair within the terminal's
 // range, and the 8-colour tier keeps pair 0 for light grey on black.
-#include "console/terminal_colours.hpp"
+#include "terminal/terminal_colours.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,12 @@
 // arguments or results; this list is the table of contents of the program.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "console/console.hpp"
-#include "world/editor_state.hpp"
+#include "editor/editor_state.hpp"
 
 namespace kvl {
 
@@ -31,6 +32,9 @@ class Editor : public EditorState {
   void BlinkCursor();      // cursor.cpp
   void ErrorHandler();     // error_handler.cpp
   void QuitEditor();       // quit.cpp
+  // The world is on screen and no key of editing has come yet: after start-up, which for a
+  // new world comes after its first save. Tells whoever asked (WhenEditingBegins).
+  void EditingBegins();  // run.cpp
 
   // world/: the world file.
   void OpenWorldFile();      // world_file.cpp
@@ -43,8 +47,10 @@ class Editor : public EditorState {
 
   // display/: the full redraw, the sidebar and the status field.
   void RedrawBoard();  // board.cpp
-  void DrawSidebar();  // sidebar.cpp
-  void ShowStatus();   // sidebar.cpp
+  // One board cell of the current board as the cell arrays hold it.
+  void DrawBoardCell(double row, double column);  // board.cpp
+  void DrawSidebar();                             // sidebar.cpp
+  void ShowStatus();                              // sidebar.cpp
 
   // tools/: items, patterns, colours, flashing, the player.
   void PlaceItem();           // items.cpp
@@ -59,6 +65,9 @@ class Editor : public EditorState {
 
   Console& console() { return console_; }
 
+  // What to call when editing begins (the program notes the opened world for recovery).
+  void WhenEditingBegins(std::function<void()> listener) { editing_begins_ = std::move(listener); }
+
   // A world named on the command line: the first AskWorldName takes it as if typed at the
   // prompt, without showing the prompt; a later one (after a locked world) asks again.
   void GiveWorldName(std::string name) { given_world_name_ = std::move(name); }
@@ -66,6 +75,7 @@ class Editor : public EditorState {
  private:
   Console& console_;
   std::optional<std::string> given_world_name_;
+  std::function<void()> editing_begins_;
 };
 
 }  // namespace kvl

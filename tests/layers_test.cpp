@@ -1,0 +1,133 @@
+// The layers of the source tree: every quoted include of src/ and render/ stays within what the
+// README's Layout list lets its folder use, the list has no cycle, and it covers every file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = KVL_SOURCE_DIR;
+
+// A unit is a folder, or one file stem or file inside it, named as the Layout list names it:
+// "console", "world/world_format", "main.cpp", "render".
+using Layers = std::map<std::string, std::set<std::string>>;
+
+std::string UnitName(std::string path) {
+  if (path.rfind("src/", 0) == 0) path.erase(0, 4);
+  if (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// Lines "- `path`: what it owns; uses `a`, `b`." or "...; uses nothing." after "### Layout".
+Layers ReadLayout() {
+  std::ifstream readme(kRoot / "README.md");
+  const std::regex entry(R"(^- `([^`]+)`: .*; uses (.*)\.$)");
+  const std::regex used("`([^`]+)`");
+  Layers layers;
+  bool in_layout = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("#", 0) == 0) in_layout = line == "### Layout";
+    std::smatch match;
+    if (!in_layout || !std::regex_match(line, match, entry)) continue;
+    std::set<std::string>& uses = layers[UnitName(match[1])];
+    const std::string list = match[2];
+    for (std::sregex_iterator it(list.begin(), list.end(), used), end; it != end; ++it)
+      uses.insert(UnitName((*it)[1]));
+  }
+  return layers;
+}
+
+// The most specific unit a path (from the root, src/ left off) belongs to.
+std::optional<std::string> UnitOf(const Layers& layers, const std::string& path) {
+  std::optional<std::string> best;
+  for (const auto& [unit, uses] : layers) {
+    const bool inside =
+        path == unit || path.rfind(unit + "/", 0) == 0 || path.rfind(unit + ".", 0) == 0;
+    if (inside && (!best || unit.size() > best->size())) best = unit;
+  }
+  return best;
+}
+
+std::vector<fs::path> Sources() {
+  std::vector<fs::path> files;
+  for (const char* top : {"src", "render"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot / top)) {
+      const auto ext = entry.path().extension();
+      if (ext == ".cpp" || ext == ".hpp") files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(Layers, LayoutListNamesKnownUnitsWithoutCycles) {
+  const Layers layers = ReadLayout();
+  ASSERT_TRUE(layers.contains("console")) << "no Layout list found in README.md";
+  for (const auto& [unit, uses] : layers)
+    for (const std::string& used : uses)
+      EXPECT_TRUE(layers.contains(used)) << unit << " uses " << used << ", which the list lacks";
+
+  std::map<std::string, int> state;  // 1 while on the path, 2 when done
+  std::vector<std::string> path;
+  std::function<void(const std::string&)> visit = [&](const std::string& unit) {
+    if (state[unit] == 2) return;
+    path.push_back(unit);
+    if (state[unit] == 1) {
+      std::ostringstream cycle;
+      for (const std::string& step : path) cycle << step << " -> ";
+      ADD_FAILURE() << "cycle: " << cycle.str();
+      path.pop_back();
+      return;
+    }
+    state[unit] = 1;
+    if (layers.contains(unit))
+      for (const std::string& used : layers.at(unit))
+        if (used != unit) visit(used);
+    state[unit] = 2;
+    path.pop_back();
+  };
+  for (const auto& [unit, uses] : layers) visit(unit);
+}
+
+TEST(Layers, IncludesPointOnlyWhereTheLayoutAllows) {
+  const Layers layers = ReadLayout();
+  const std::regex quoted(R"re(^\s*#\s*include\s+"([^"]+)")re");
+  for (const fs::path& file : Sources()) {
+    const std::string name = fs::relative(file, kRoot).generic_string();
+    const auto from = UnitOf(layers, UnitName(name));
+    if (!from) {
+      ADD_FAILURE() << name << ": in no folder of the Layout list";
+      continue;
+    }
+    std::ifstream in(file);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++number;
+      std::smatch match;
+      if (!std::regex_search(line, match, quoted)) continue;
+      const std::string target = match[1];
+      const auto to = UnitOf(layers, target);
+      if (!to) {
+        ADD_FAILURE() << name << ":" << number << ": includes \"" << target
+                      << "\", which is in no folder of the Layout list";
+      } else if (*to != *from && !layers.at(*from).contains(*to)) {
+        ADD_FAILURE() << name << ":" << number << ": includes \"" << target << "\" of " << *to
+                      << ", which " << *from << " may not use";
+      }
+    }
+  }
+}
+
+}  // namespace
