@@ -2,7 +2,7 @@
 // cell index running on, and the visible page keeping its message until the copy.
 #include <gtest/gtest.h>
 
-#include "display/expected_sidebar.hpp"
+#include "support/expected_sidebar.hpp"
 #include "support/scenario.hpp"
 
 namespace kvl::test {
