@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/silent_port.hpp"
 #include "editor/editor.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
@@ -23,37 +24,29 @@ struct Measured {};
 
 // Gives the start-up its world name and banner key, then one editing key per benchmark
 // iteration. The clock stands still, so no blink falls into a measurement.
-class KeyPerIteration : public kvl::Port {
+class KeyPerIteration : public kvl::SilentPort {
  public:
   KeyPerIteration(benchmark::State& state, std::vector<std::string> keys)
-      : state_(state), keys_(std::move(keys)) {}
+      : SilentPort({"b", "e", "n", "c", "h", "\r", " "}), state_(state), keys_(std::move(keys)) {}
 
   void Present(const kvl::Page&) override { ++presents_; }
-  std::string NextKey(double timeout_seconds) override {
-    if (timeout_seconds < 0) {
-      if (start_keys_.empty()) throw std::logic_error("line input while editing");
-      std::string key = start_keys_.front();
-      start_keys_.erase(start_keys_.begin());
-      return key;
-    }
-    if (timeout_seconds == 0) return {};  // the main loop's poll, before it waits
-    if (!state_.KeepRunning()) throw Measured{};
-    if (next_ == 0) presents_ = 0;
-    const std::string& key = keys_[next_++ % keys_.size()];
-    return key;
-  }
   double TimeOfDay() override { return 36000; }
-  void Pause(double) override {}
-  void Bell() override {}
 
   int Presents() const { return presents_; }
 
  private:
+  std::string OutOfKeys(double timeout_seconds) override {
+    if (timeout_seconds < 0) throw std::logic_error("line input while editing");
+    if (timeout_seconds == 0) return {};  // the main loop's poll, before it waits
+    if (!state_.KeepRunning()) throw Measured{};
+    if (next_ == 0) presents_ = 0;
+    return keys_[next_++ % keys_.size()];
+  }
+
   benchmark::State& state_;
   std::vector<std::string> keys_;
   std::size_t next_ = 0;
   int presents_ = 0;
-  std::vector<std::string> start_keys_{"b", "e", "n", "c", "h", "\r", " "};
 };
 
 // A new world's editing screen, then the keys in turn, one per iteration.

@@ -4,12 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "console/console.hpp"
 #include "editor/editor.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
+#include "support/world_image.hpp"
 #include "world/world_format.hpp"
 
 namespace {
@@ -37,13 +39,14 @@ struct Times {
 Times StartUp(bool existing_world) {
   kvl::test::TempDir dir;
   if (existing_world) {
-    kvl::WorldContent world;
-    world.header = "BENCH   ";
-    for (int i = 1; i <= kvl::kWorldCells; ++i)
-      world.At(i) = {static_cast<std::uint8_t>(32 + i % 200), static_cast<std::uint8_t>(i % 32),
-                     static_cast<std::uint8_t>(i % 16), 0};
-    world.At(kvl::CellIndex(1, 12, 30)).kind = kvl::kPlayerStartKind;
-    dir.Write("BENCH.KVL", kvl::EncodeWorld(world));
+    auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
+    dir.Write("BENCH.KVL",
+              kvl::test::WorldImage()
+                  .Header("BENCH")
+                  .EachCell([&](int i) {
+                    return kvl::WorldCell{byte(32 + i % 200), byte(i % 32), byte(i % 16), 0};
+                  })
+                  .Player(1, 12, 30));
   }
   TimedPort port;
   port.Type("bench\r").Key(TimedPort::kBannerKey);

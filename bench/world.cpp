@@ -4,15 +4,15 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "console/console.hpp"
 #include "console/silent_port.hpp"
 #include "editor/editor.hpp"
 #include "support/temp_dir.hpp"
+#include "support/world_image.hpp"
 #include "world/world_format.hpp"
 
 namespace {
@@ -20,13 +20,13 @@ namespace {
 // A full world with a player and some colour in every record, in a folder of its own.
 struct OpenWorld {
   OpenWorld() {
-    kvl::WorldContent world;
-    world.header = "BENCH";
-    for (int i = 1; i <= kvl::kWorldCells; ++i)
-      world.At(i) = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i % 32),
-                     static_cast<std::uint8_t>(i % 16), 0};
-    world.At(kvl::CellIndex(1, 12, 30)).kind = kvl::kPlayerStartKind;
-    std::ofstream(folder / "BENCH.KVL", std::ios::binary) << kvl::EncodeWorld(world);
+    auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
+    folder.Write("BENCH.KVL", kvl::test::WorldImage()
+                                  .Header("BENCH")
+                                  .EachCell([&](int i) {
+                                    return kvl::WorldCell{byte(i), byte(i % 32), byte(i % 16), 0};
+                                  })
+                                  .Player(1, 12, 30));
     editor.WorldName = "BENCH";
     editor.OpenWorldFile();
   }

@@ -2,8 +2,9 @@
 // cell index running on, and the visible page keeping its message until the copy.
 #include <gtest/gtest.h>
 
-#include "display/expected_sidebar.hpp"
+#include "support/expected_sidebar.hpp"
 #include "support/scenario.hpp"
+#include "support/world_image.hpp"
 
 namespace kvl::test {
 namespace {
@@ -146,9 +147,7 @@ TEST(RedrawBoard, DrawsControlCodesAsTheirGlyphs) {
 // composed; the hidden page is only shown by the final copy.
 TEST(RedrawBoard, VisiblePageKeepsTheMessageUntilTheCopy) {
   Scenario s;
-  std::string file(10869, '\0');
-  file.replace(0, 9, "TEST    x");  // an altered lock flag stops the load
-  s.dir.Write("TEST.KVL", file);
+  s.dir.Write("TEST.KVL", WorldImage().Lock('x'));  // an altered lock flag stops the load
   s.editor.WorldName = "TEST";
   s.editor.OpenWorldFile();
   s.editor.DrawCellIndex = 1;

@@ -1,7 +1,7 @@
 // The sidebar cell for cell, and the status field for each combination of its flags.
 #include <gtest/gtest.h>
 
-#include "display/expected_sidebar.hpp"
+#include "support/expected_sidebar.hpp"
 #include "support/scenario.hpp"
 
 namespace kvl::test {

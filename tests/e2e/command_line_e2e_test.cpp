@@ -9,6 +9,7 @@
 #include "e2e/e2e_support.hpp"
 #include "shell/command_line.hpp"
 #include "support/pty_harness.hpp"
+#include "support/world_image.hpp"
 #include "world/world_format.hpp"
 
 namespace kvl::test {
@@ -29,11 +30,7 @@ void Write(const std::filesystem::path& path, const std::string& bytes) {
 
 // A world whose first cell is a yellow A on blue.
 std::string MarkedWorld() {
-  WorldContent world;
-  world.header = "GARDEN  ";
-  for (int index = 1; index <= kWorldCells; ++index) world.At(index) = {32, 15, 0, 0};
-  world.At(1) = {'A', 14, 1, 0};
-  return EncodeWorld(world);
+  return WorldImage(kBlankCell).Header("GARDEN").Cell(1, {'A', 14, 1, 0});
 }
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.hpp"
-#include "display/expected_screen.hpp"
 #include "e2e/e2e_support.hpp"
+#include "support/expected_screen.hpp"
 #include "support/pty_harness.hpp"
 
 namespace kvl::test {

@@ -11,12 +11,12 @@
 #include "render/png_decode.hpp"
 #include "render/render_error.hpp"
 #include "support/temp_dir.hpp"
-#include "support/world_fixture.hpp"
+#include "support/world_image.hpp"
 
 namespace kvlrender {
 namespace {
 
-using test::WorldFixture;
+using kvl::test::WorldImage;
 
 TEST(CommandLine, RefusesCommandLinesThatMakeNoSense) {
   const std::vector<std::vector<std::string>> cases = {
@@ -67,10 +67,10 @@ TEST(CommandLine, ReadsBoardScreenAndOddFileNames) {
 class CommandRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir.Write("good world.kvl", WorldFixture().Player(1, 12, 30).bytes);
-    dir.Write("locked.kvl", WorldFixture().Player(1, 12, 30).Lock('L').bytes);
-    dir.Write("altered.kvl", WorldFixture().Player(1, 12, 30).Lock('u').bytes);
-    dir.Write("noplayer.kvl", WorldFixture().bytes);
+    dir.Write("good world.kvl", WorldImage().Player(1, 12, 30).Bytes());
+    dir.Write("locked.kvl", WorldImage().Player(1, 12, 30).Lock('L').Bytes());
+    dir.Write("altered.kvl", WorldImage().Player(1, 12, 30).Lock('u').Bytes());
+    dir.Write("noplayer.kvl", WorldImage().Bytes());
     dir.Write("empty.kvl", "");
     std::filesystem::create_directory(dir / "folder.kvl");
   }
@@ -147,7 +147,7 @@ TEST_F(CommandRun, ExitStatusesAndMessages) {
       << "a failed write removes nothing";
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "nor a device";
   // Only read: every world keeps its bytes, and the empty one stays empty.
-  EXPECT_EQ(dir.Read("good world.kvl"), WorldFixture().Player(1, 12, 30).bytes);
+  EXPECT_EQ(dir.Read("good world.kvl"), WorldImage().Player(1, 12, 30).Bytes());
   EXPECT_EQ(dir.Read("empty.kvl"), "");
 }
 

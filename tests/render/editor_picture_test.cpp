@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "render/cell_print.hpp"
-#include "support/world_fixture.hpp"
+#include "support/world_image.hpp"
 
 namespace kvlrender {
 namespace {
 
 using kvl::test::MakeCell;
-using test::WorldFixture;
+using kvl::test::WorldImage;
+
+// The world as kvlrender reads a file holding it.
+WorldBytes Read(const WorldImage& image) {
+  const std::string bytes = image;
+  return {bytes, bytes.size()};
+}
 
 std::string RowText(const Grid& grid, int row, int from, int to) {
   std::string text;
@@ -19,21 +25,21 @@ std::string RowText(const Grid& grid, int row, int from, int to) {
   return text;
 }
 
-WorldFixture Sample() {
-  WorldFixture world;
+WorldImage Sample() {
+  WorldImage world;
   world
-      .Set(1, 1, 1, 'A', 20, 3)       // blinking red on cyan
-      .Set(1, 2, 2, 'B', 200, 16)     // limited on load: blinking white on black
-      .Set(1, 3, 3, 'C', 7, 12)       // background 12 shows as 4
-      .Set(1, 23, 59, 219, 14, 1)     // the last cell of the board
-      .Set(1, 12, 30, 'P', 10, 2, 1)  // the player
-      .Set(1, 4, 10, 13, 14, 1)       // carriage return: shown as its glyph like any code
-      .Set(2, 1, 1, 'Z', 12, 5);
+      .Cell(1, 1, 1, {'A', 20, 3})       // blinking red on cyan
+      .Cell(1, 2, 2, {'B', 200, 16})     // limited on load: blinking white on black
+      .Cell(1, 3, 3, {'C', 7, 12})       // background 12 shows as 4
+      .Cell(1, 23, 59, {219, 14, 1})     // the last cell of the board
+      .Cell(1, 12, 30, {'P', 10, 2, 1})  // the player
+      .Cell(1, 4, 10, {13, 14, 1})       // carriage return: shown as its glyph like any code
+      .Cell(2, 1, 1, {'Z', 12, 5});
   return world;
 }
 
 TEST(EditorPicture, BoardCellsAsTheEditorDrawsThem) {
-  const Grid board = BoardPicture(Sample().World(), 1);
+  const Grid board = BoardPicture(Read(Sample()), 1);
   ASSERT_EQ(board.rows, 23);
   ASSERT_EQ(board.columns, 59);
   struct Expect {
@@ -54,13 +60,13 @@ TEST(EditorPicture, BoardCellsAsTheEditorDrawsThem) {
 }
 
 TEST(EditorPicture, SecondBoard) {
-  const Grid board = BoardPicture(Sample().World(), 2);
+  const Grid board = BoardPicture(Read(Sample()), 2);
   EXPECT_EQ(board.At(1, 1), MakeCell('Z', 12, 5));
   EXPECT_EQ(board.At(23, 59), MakeCell(0, 0, 0));
 }
 
 TEST(EditorPicture, FirstEditingScreen) {
-  const Grid screen = ScreenPicture(Sample().World());
+  const Grid screen = ScreenPicture(Read(Sample()));
   ASSERT_EQ(screen.rows, 25);
   ASSERT_EQ(screen.columns, 80);
   EXPECT_EQ(screen.At(1, 1), MakeCell('A', 4, 3, true));

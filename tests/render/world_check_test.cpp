@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "render/info_table.hpp"
-#include "support/world_fixture.hpp"
+#include "support/world_image.hpp"
 
 namespace kvlrender {
 namespace {
 
-using test::WorldFixture;
+using kvl::test::WorldImage;
+
+// The world as kvlrender reads a file holding it.
+WorldBytes Read(const WorldImage& image) {
+  const std::string bytes = image;
+  return {bytes, bytes.size()};
+}
 
 struct VerdictCase {
   const char* name;
@@ -18,9 +24,9 @@ struct VerdictCase {
 };
 
 TEST(WorldCheck, Verdicts) {
-  const std::string with_player = WorldFixture().Player(1, 12, 30).bytes;
+  const std::string with_player = WorldImage().Player(1, 12, 30).Bytes();
   const auto locked_with = [](char flag) {
-    return WorldFixture().Player(1, 12, 30).Lock(flag).bytes;
+    return WorldImage().Player(1, 12, 30).Lock(flag).Bytes();
   };
   const VerdictCase cases[] = {
       {"player on board 1", with_player, Verdict::kOpens},
@@ -33,8 +39,8 @@ TEST(WorldCheck, Verdicts) {
       {"empty file", "", Verdict::kEmpty},
       {"first byte 0, even if locked", std::string(1, '\0') + locked_with('L').substr(1),
        Verdict::kNewWorld},
-      {"no player", WorldFixture().bytes, Verdict::kNoPlayer},
-      {"player on board 2 only", WorldFixture().Player(2, 1, 1).bytes, Verdict::kNoPlayer},
+      {"no player", WorldImage().Bytes(), Verdict::kNoPlayer},
+      {"player on board 2 only", WorldImage().Player(2, 1, 1).Bytes(), Verdict::kNoPlayer},
   };
   for (const auto& c : cases)
     EXPECT_EQ(CheckWorld({c.bytes, c.bytes.size()}).verdict, c.verdict) << c.name;
@@ -42,17 +48,17 @@ TEST(WorldCheck, Verdicts) {
 
 TEST(WorldCheck, PlayersOfBothBoardsInFileOrder) {
   const WorldReport r =
-      CheckWorld(WorldFixture().Player(1, 20, 5).Player(1, 3, 10).Player(2, 23, 59).World());
+      CheckWorld(Read(WorldImage().Player(1, 20, 5).Player(1, 3, 10).Player(2, 23, 59)));
   EXPECT_EQ(r.players[0], (std::vector<Position>{{3, 10}, {20, 5}}));
   EXPECT_EQ(r.players[1], (std::vector<Position>{{23, 59}}));
 }
 
 TEST(WorldCheck, ListsExactlyTheColoursTheLoaderLimits) {
-  const WorldReport r = CheckWorld(WorldFixture()
-                                       .Set(1, 1, 1, 65, 200, 16)
-                                       .Set(1, 1, 2, 65, 31, 15)  // the largest kept as they are
-                                       .Set(2, 23, 59, 65, 32, 255)
-                                       .World());
+  const WorldReport r =
+      CheckWorld(Read(WorldImage()
+                          .Cell(1, 1, 1, {65, 200, 16})
+                          .Cell(1, 1, 2, {65, 31, 15})  // the largest kept as they are
+                          .Cell(2, 23, 59, {65, 32, 255})));
   const std::vector<LimitedColour> expected = {
       {1, {1, 1}, true, 200, 31},
       {1, {1, 1}, false, 16, 0},
@@ -64,7 +70,7 @@ TEST(WorldCheck, ListsExactlyTheColoursTheLoaderLimits) {
 
 TEST(WorldCheck, ShortFileReadsZerosPastItsEnd) {
   // 100 bytes: cell 22 has its character, foreground and background, but its kind is past the end.
-  std::string bytes = WorldFixture().Set(1, 1, 22, 65, 40, 20, 1).bytes.substr(0, 100);
+  std::string bytes = WorldImage().Cell(1, 1, 22, {65, 40, 20, 1}).Bytes().substr(0, 100);
   const WorldReport r = CheckWorld({bytes, bytes.size()});
   EXPECT_EQ(r.size, 100u);
   EXPECT_TRUE(r.players[0].empty());
@@ -73,11 +79,13 @@ TEST(WorldCheck, ShortFileReadsZerosPastItsEnd) {
 }
 
 TEST(InfoTable, ShowsEveryFact) {
-  WorldFixture world;
-  world.bytes.replace(kvl::kWorldHeaderOffset, kvl::kWorldHeaderSize, "MY\"W\x01   ");
-  world.bytes.replace(kvl::kHeaderValuesOffset, kvl::kHeaderValueCount, "\x01\x02\xFE\xFF");
-  world.Player(1, 3, 10).Player(1, 20, 5).Set(1, 1, 1, 65, 200, 0);
-  WorldBytes bytes = world.World();
+  WorldImage world;
+  world.Header("MY\"W\x01   ")
+      .Values({1, 2, 254, 255})
+      .Player(1, 3, 10)
+      .Player(1, 20, 5)
+      .Cell(1, 1, 1, {65, 200, 0});
+  WorldBytes bytes = Read(world);
   bytes.size = 12000;
   EXPECT_EQ(InfoTable("my.kvl", CheckWorld(bytes)),
             "File             my.kvl\n"

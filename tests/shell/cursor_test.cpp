@@ -2,7 +2,7 @@
 // mode, extended keys that are no arrows, and the cell shown again behind it.
 #include <gtest/gtest.h>
 
-#include "tools/editing_session.hpp"
+#include "support/editing_session.hpp"
 
 namespace kvl::test {
 namespace {

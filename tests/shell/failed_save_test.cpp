@@ -8,7 +8,7 @@
 #include "console/file_errors.hpp"
 #include "shell/recovery.hpp"
 #include "support/child_process.hpp"
-#include "tools/editing_session.hpp"
+#include "support/editing_session.hpp"
 
 namespace kvl::test {
 namespace {

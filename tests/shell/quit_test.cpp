@@ -9,7 +9,7 @@
 #include <string>
 
 #include "shell/credits.hpp"
-#include "tools/editing_session.hpp"
+#include "support/editing_session.hpp"
 
 namespace kvl::test {
 namespace {

@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "support/child_process.hpp"
+#include "support/crafted_world.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
-#include "world/crafted_world.hpp"
 
 namespace kvl::test {
 namespace {

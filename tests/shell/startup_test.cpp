@@ -2,14 +2,14 @@
 // the prompt and banner, new and existing worlds, locked and altered worlds, bad names.
 #include <gtest/gtest.h>
 
-#include "display/expected_screen.hpp"
+#include "support/expected_screen.hpp"
 #include "support/scenario.hpp"
+#include "support/world_image.hpp"
 
 namespace kvl::test {
 namespace {
 
 constexpr int kErrorEnd = 1;
-constexpr std::size_t kFileLength = 10869;
 const std::string kBannerText =
     "KVL World Editor Beta v 0.2.3\n"
     "\n"
@@ -21,23 +21,9 @@ const std::string kBannerText =
     "Press any key to start the KVL World Editor";
 const std::string kPrompt = "Name of World to create/edit\nDO NOT add .KVL\n";
 
-// A world file of blank cells (32, 15, 0, 0) on both boards with the given records changed.
-struct Record {
-  int index;
-  unsigned char code, foreground, background, kind;
-};
-std::string WorldFile(const std::string& header, char lock,
-                      std::initializer_list<Record> records = {}) {
-  std::string file = header + lock + std::string(4, '\0');
-  for (int i = 1; i <= 2714; ++i) file += std::string("\x20\x0F\x00\x00", 4);
-  for (const Record& r : records) {
-    const std::size_t at = 13 + 4 * static_cast<std::size_t>(r.index - 1);
-    file[at] = static_cast<char>(r.code);
-    file[at + 1] = static_cast<char>(r.foreground);
-    file[at + 2] = static_cast<char>(r.background);
-    file[at + 3] = static_cast<char>(r.kind);
-  }
-  return file;
+// A world file of blank cells on both boards.
+WorldImage BlankWorld(std::string_view header, unsigned char lock) {
+  return WorldImage(kBlankCell).Header(header).Lock(lock);
 }
 
 TEST(StartUp, NewNameCreatesTheFileAtOnceAndTheBannerFollows) {
@@ -78,12 +64,14 @@ TEST_P(NewWorld, SavesTheBlankWorldAndShowsItsFirstScreen) {
   s.port.Type(std::string(c.typed) + "\r").Key("x");
   EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
 
-  std::string expected = std::string(c.header) + "U" + std::string(4, '\0');
-  for (int i = 1; i <= 1357; ++i)
-    expected += i == 679 ? std::string("\x02\x0F\x01\x01", 4) : std::string("\x20\x0F\x00\x00", 4);
-  expected += std::string(4 * 1357, '\0');
+  // Board 1 blank with the player at row 12, column 30; board 2 all zeros.
+  const std::string expected =
+      WorldImage()
+          .Header(c.header)
+          .EachCell([](int i) { return i <= kBoardCells ? kBlankCell : WorldCell{}; })
+          .Cell(1, 12, 30, {2, 15, 1, kPlayerStartKind});
   const std::string saved = s.File(c.file);
-  ASSERT_EQ(saved.size(), kFileLength);
+  ASSERT_EQ(saved.size(), kWorldFileLength);
   EXPECT_TRUE(saved == expected) << "the saved bytes differ";
 
   EXPECT_EQ(PageDifferences(s.Screen(), ExpectedFirstScreen()), "");
@@ -101,15 +89,14 @@ INSTANTIATE_TEST_SUITE_P(Names, NewWorld,
 
 TEST(StartUp, FileWhoseFirstByteIsZeroGetsANewWorldAndKeepsItsTail) {
   Scenario s;
-  std::string old = WorldFile("OLD     ", 'U');
-  old[0] = '\0';
-  s.dir.Write("OLD.KVL", old + "tail");
+  s.dir.Write("OLD.KVL", BlankWorld(std::string_view("\0LD", 3), kUnlockedFlag).Tail("tail"));
   s.port.Type("old\r").Key(" ");
   EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
 
   const std::string saved = s.File("OLD.KVL");
-  EXPECT_EQ(saved.substr(0, 13), std::string("old     U\0\0\0\0", 13));
-  EXPECT_EQ(saved.substr(kFileLength), "tail");
+  EXPECT_EQ(saved.substr(0, kCellRecordsOffset),
+            std::string("old     U\0\0\0\0", kCellRecordsOffset));
+  EXPECT_EQ(saved.substr(kWorldFileLength), "tail");
   EXPECT_EQ(PageDifferences(s.Screen(), ExpectedFirstScreen()), "");
 }
 
@@ -117,17 +104,17 @@ TEST(StartUp, FileWhoseFirstByteIsZeroGetsANewWorldAndKeepsItsTail) {
 // control codes as their glyphs too, and nothing is written back.
 TEST(StartUp, ExistingWorldIsDrawnCellForCell) {
   Scenario s;
-  const std::string file = WorldFile("MINE    ", 'U',
-                                     {{CellIndex(1, 2, 5), 7, 4, 2, 0},
-                                      {CellIndex(1, 2, 6), 13, 4, 2, 0},
-                                      {CellIndex(1, 3, 7), 28, 4, 2, 0},
-                                      {CellIndex(1, 3, 8), 31, 4, 2, 0},
-                                      {CellIndex(1, 6, 10), 9, 4, 2, 0},
-                                      {CellIndex(1, 8, 1), 0, 200, 16, 0},
-                                      {CellIndex(1, 8, 2), 255, 31, 15, 7},
-                                      {CellIndex(1, 8, 3), 3, 20, 9, 0},
-                                      {CellIndex(1, 20, 40), 2, 14, 4, 1},
-                                      {CellIndex(2, 1, 1), 'Z', 4, 4, 0}});
+  const std::string file = BlankWorld("MINE", kUnlockedFlag)
+                               .Cell(1, 2, 5, {7, 4, 2, 0})
+                               .Cell(1, 2, 6, {13, 4, 2, 0})
+                               .Cell(1, 3, 7, {28, 4, 2, 0})
+                               .Cell(1, 3, 8, {31, 4, 2, 0})
+                               .Cell(1, 6, 10, {9, 4, 2, 0})
+                               .Cell(1, 8, 1, {0, 200, 16, 0})
+                               .Cell(1, 8, 2, {255, 31, 15, 7})
+                               .Cell(1, 8, 3, {3, 20, 9, 0})
+                               .Cell(1, 20, 40, {2, 14, 4, 1})
+                               .Cell(2, 1, 1, {'Z', 4, 4, 0});
   s.dir.Write("MINE.KVL", file);
   s.port.Type("mine\r").Key(" ");
   EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
@@ -161,7 +148,7 @@ TEST(StartUp, ExistingWorldIsDrawnCellForCell) {
 
 TEST(StartUp, WorldWithoutAPlayerOpensNormally) {
   Scenario s;
-  s.dir.Write("NOPL.KVL", WorldFile("NOPL    ", 'U'));
+  s.dir.Write("NOPL.KVL", BlankWorld("NOPL", kUnlockedFlag));
   s.port.Type("nopl\r").Key(" ");
   EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
   EXPECT_EQ(PageDifferences(s.Screen(), ExpectedFirstScreen()), "");
@@ -171,7 +158,7 @@ TEST(StartUp, WorldWithoutAPlayerOpensNormally) {
 // while the world was being loaded.
 TEST(StartUp, LockedWorldShowsLockedAndWaits) {
   Scenario s;
-  const std::string file = WorldFile("LOCK    ", 'L');
+  const std::string file = BlankWorld("LOCK", kLockedFlag);
   s.dir.Write("LOCK.KVL", file);
   s.port.Type("lock\r").Key(" ");
   EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
@@ -189,7 +176,7 @@ TEST(StartUp, LockedWorldShowsLockedAndWaits) {
 
 TEST(StartUp, LockedWorldBringsThePromptBackWithNothingElseReset) {
   Scenario s;
-  const std::string file = WorldFile("LOCK    ", 'L');
+  const std::string file = BlankWorld("LOCK", kLockedFlag);
   s.dir.Write("LOCK.KVL", file);
   s.port.Type("lock\r").Key(" ").Key("k");  // banner key, then the key after "Locked....."
   EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
@@ -207,7 +194,7 @@ TEST(StartUp, LockedWorldBringsThePromptBackWithNothingElseReset) {
   t.port.Type("lock\r").Key(" ").Key("k").Type("fresh\r").Key(" ");
   EXPECT_EQ(t.Run(), Scenario::kScriptEnded);
   EXPECT_EQ(PageDifferences(t.Screen(), ExpectedFirstScreen()), "");
-  EXPECT_EQ(t.File("FRESH.KVL").size(), kFileLength);
+  EXPECT_EQ(t.File("FRESH.KVL").size(), kWorldFileLength);
   EXPECT_TRUE(t.File("LOCK.KVL") == file);
 }
 
@@ -215,7 +202,7 @@ TEST(StartUp, LockedWorldBringsThePromptBackWithNothingElseReset) {
 // brings the prompt back, where a typed name goes on as usual.
 TEST(StartUp, GivenNameSkipsThePromptAndOpensTheWorld) {
   Scenario s;
-  s.dir.Write("GIVEN.KVL", WorldFile("GIVEN   ", 'U', {{1, 'A', 14, 1, 0}}));
+  s.dir.Write("GIVEN.KVL", BlankWorld("GIVEN", kUnlockedFlag).Cell(1, {'A', 14, 1, 0}));
   s.editor.GiveWorldName("given");
   s.port.Type(" ");
   EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
@@ -231,19 +218,19 @@ TEST(StartUp, GivenNameSkipsThePromptAndOpensTheWorld) {
 
 TEST(StartUp, GivenLockedWorldBringsThePromptBack) {
   Scenario s;
-  const std::string file = WorldFile("LOCK    ", 'L');
+  const std::string file = BlankWorld("LOCK", kLockedFlag);
   s.dir.Write("LOCK.KVL", file);
   s.editor.GiveWorldName("lock");
   s.port.Key(" ").Key("k").Type("fresh\r").Key(" ");
   EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
   EXPECT_EQ(PageDifferences(s.Screen(), ExpectedFirstScreen()), "");
-  EXPECT_EQ(s.File("FRESH.KVL").size(), kFileLength);
+  EXPECT_EQ(s.File("FRESH.KVL").size(), kWorldFileLength);
   EXPECT_TRUE(s.File("LOCK.KVL") == file);
 }
 
 TEST(StartUp, AlteredLockFlagEndsWithTheHandEditingMessage) {
   Scenario s;
-  const std::string file = WorldFile("EDIT    ", 'u');
+  const std::string file = BlankWorld("EDIT", 'u');
   s.dir.Write("EDIT.KVL", file);
   s.port.Type("edit\r").Key(" ");
   EXPECT_EQ(s.Run(), kErrorEnd);

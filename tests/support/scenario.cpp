@@ -3,7 +3,7 @@
 
 namespace kvl::test {
 
-int Scenario::Run() {
+int RunToEnd(Editor& editor) {
   try {
     return editor.Run();
   } catch (const ScriptEnded&) {

@@ -11,19 +11,28 @@
 
 namespace kvl::test {
 
-struct Scenario {
+// What Run gives when the keys ran out before the program ended.
+inline constexpr int kScriptEnded = -1;
+
+// Runs the editor to its end: its exit status, or kScriptEnded when the script ran out first.
+int RunToEnd(Editor& editor);
+
+// The port type may add recording or hooks to the scripted port.
+template <typename PortType>
+struct BasicScenario {
   TempDir dir;
-  ScriptedPort port;
+  PortType port;
   Console console{port, dir.path()};
   Editor editor{console};
 
-  // Runs the editor to its end: its exit status, or kScriptEnded when the keys ran out first.
-  int Run();
+  int Run() { return RunToEnd(editor); }
   // The bytes of a file in the folder (empty when it does not exist).
   std::string File(const std::string& name) const { return dir.Read(name); }
   const Page& Screen() const { return console.VisiblePage(); }
 
-  static constexpr int kScriptEnded = -1;
+  static constexpr int kScriptEnded = test::kScriptEnded;
 };
+
+using Scenario = BasicScenario<ScriptedPort>;
 
 }  // namespace kvl::test

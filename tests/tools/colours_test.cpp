@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tools/editing_session.hpp"
+#include "support/editing_session.hpp"
 
 namespace kvl::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "crafted_world.hpp"
+#include "support/crafted_world.hpp"
 
 namespace kvl {
 namespace {

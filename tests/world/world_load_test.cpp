@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "crafted_world.hpp"
+#include "support/crafted_world.hpp"
 
 namespace kvl::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <string>
 
-#include "crafted_world.hpp"
+#include "support/crafted_world.hpp"
 
 namespace kvl::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "display/expected_sidebar.hpp"
+#include "support/expected_sidebar.hpp"
 #include "support/page_text.hpp"
 
 namespace kvl::test {

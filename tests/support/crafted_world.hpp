@@ -1,4 +1,5 @@
-// Small crafted world files for the world tests, and the editor opened on one of them.
+// A crafted world file for the world and recovery tests, files far larger than memory, and the
+// editor opened on a world.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "support/scenario.hpp"
+#include "support/world_image.hpp"
 #include "world/world_format.hpp"
 
 namespace kvl::test {
@@ -20,24 +22,22 @@ inline constexpr char kWorldFile[] = "TEST.KVL";
 // kinds include 1. Cut or zero-filled to size.
 inline std::string CraftedWorld(unsigned char lock_flag = kUnlockedFlag,
                                 std::size_t size = kWorldFileLength) {
-  std::string file = "TESTWRLD";
-  file += static_cast<char>(lock_flag);
-  file += std::string("\x00\xff\x07\x80", 4);
-  for (int i = 1; i <= kWorldCells; ++i) {
-    file += static_cast<char>(i * 7 % 256);
-    file += static_cast<char>(i % 40);
-    file += static_cast<char>(i % 20);
-    file += static_cast<char>(i % 3);
-  }
-  file.resize(size, '\0');
-  return file;
+  auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
+  return WorldImage()
+      .Header("TESTWRLD")
+      .Lock(lock_flag)
+      .Values({0, 255, 7, 128})
+      .EachCell([&](int i) {
+        return WorldCell{byte(i * 7 % 256), byte(i % 40), byte(i % 20), byte(i % 3)};
+      })
+      .Resize(size);
 }
 
 // The same bytes with the colours limited as loading limits them: what a save writes back.
 inline std::string Limited(std::string file) {
   for (int i = 1; i <= kWorldCells; ++i) {
-    const std::size_t foreground = RecordOffset(i) + 1;
-    const std::size_t background = RecordOffset(i) + 2;
+    const std::size_t foreground = RecordOffset(i) + kRecordForeground;
+    const std::size_t background = RecordOffset(i) + kRecordBackground;
     if (foreground < file.size() && static_cast<unsigned char>(file[foreground]) > 31)
       file[foreground] = 31;
     if (background < file.size() && static_cast<unsigned char>(file[background]) > 15)

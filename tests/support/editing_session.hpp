@@ -4,9 +4,11 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/scenario.hpp"
+#include "support/world_image.hpp"
 #include "world/world_format.hpp"
 
 namespace kvl::test {
@@ -30,23 +32,15 @@ struct CellRecord {
   WorldCell cell;
 };
 
-// Blank cells (32 in 15 on 0) on both boards, the marked cell 'A' in 4 on 2 and the player
+// Blank cells on both boards, header "EDIT", the marked cell 'A' in 4 on 2 and the player
 // code 2 in 14 on 4, plus any records given.
 inline std::string EditingWorld(const std::vector<CellRecord>& records = {}) {
-  std::string file = std::string("EDIT    ") + static_cast<char>(kUnlockedFlag);
-  file += std::string(kHeaderValueCount, '\0');
-  for (int i = 1; i <= kWorldCells; ++i) file += std::string("\x20\x0F\x00\x00", 4);
-  auto put = [&file](const CellRecord& r) {
-    const std::size_t at = RecordOffset(r.index);
-    file[at + kRecordChar] = static_cast<char>(r.cell.code);
-    file[at + kRecordForeground] = static_cast<char>(r.cell.foreground);
-    file[at + kRecordBackground] = static_cast<char>(r.cell.background);
-    file[at + kRecordKind] = static_cast<char>(r.cell.kind);
-  };
-  put({CellIndex(1, kMarkRow, kMarkColumn), {'A', 4, 2, 0}});
-  put({CellIndex(1, kPlayerRow, kPlayerColumn), {2, 14, 4, kPlayerStartKind}});
-  for (const CellRecord& r : records) put(r);
-  return file;
+  WorldImage world(kBlankCell);
+  world.Header("EDIT")
+      .Cell(1, kMarkRow, kMarkColumn, {'A', 4, 2, 0})
+      .Cell(1, kPlayerRow, kPlayerColumn, {2, 14, 4, kPlayerStartKind});
+  for (const CellRecord& r : records) world.Cell(r.index, r.cell);
+  return world;
 }
 
 // The record of a board 1 cell in a world file's bytes.
@@ -64,48 +58,37 @@ inline std::string Describe(const WorldCell& c) {
 // The editor with the world in its folder; the world name and the banner key are already in
 // the script, so the next keys are editing keys. The port type may add recording.
 template <typename PortType>
-struct BasicEditingSession {
-  TempDir dir;
-  PortType port;
-  Console console{port, dir.path()};
-  Editor editor{console};
+struct BasicEditingSession : BasicScenario<PortType> {
   std::string world;
 
   explicit BasicEditingSession(std::string file = EditingWorld()) : world(std::move(file)) {
-    dir.Write(kEditFile, world);
-    port.Type(std::string(kEditName) + "\r").Key(" ");
+    this->dir.Write(kEditFile, world);
+    this->port.Type(std::string(kEditName) + "\r").Key(" ");
   }
 
   BasicEditingSession& Press(std::initializer_list<std::string> keys) {
-    port.Keys(keys);
+    this->port.Keys(keys);
     return *this;
   }
   BasicEditingSession& Type(const std::string& text) {
-    port.Type(text);
+    this->port.Type(text);
     return *this;
   }
   BasicEditingSession& Press(const std::string& key, int times) {
-    for (int n = 0; n < times; ++n) port.Key(key);
+    for (int n = 0; n < times; ++n) this->port.Key(key);
     return *this;
   }
 
-  // Runs to the end of the program, or to Scenario::kScriptEnded when the keys run out.
-  int Run() {
-    try {
-      return editor.Run();
-    } catch (const ScriptEnded&) {
-      return Scenario::kScriptEnded;
-    }
-  }
-
-  std::string File() const { return dir.Read(kEditFile); }
-  const Page& Screen() const { return console.VisiblePage(); }
+  using BasicScenario<PortType>::File;
+  // The world file's bytes.
+  std::string File() const { return File(kEditFile); }
   std::string ScreenCell(int row, int column) const {
-    return kvl::test::Describe(Screen().At(row, column));
+    return kvl::test::Describe(this->Screen().At(row, column));
   }
   // A board 1 cell as the editor holds it.
   std::string HeldCell(int row, int column) const {
     const int i = CellIndex(1, row, column);
+    const Editor& editor = this->editor;
     return std::to_string(static_cast<int>(editor.CellChar[i])) + "/" +
            std::to_string(static_cast<int>(editor.CellForeground[i])) + "/" +
            std::to_string(static_cast<int>(editor.CellBackground[i])) + "/" +
