@@ -2,7 +2,8 @@
 // a world in a temporary folder takes them all, and the checks are that the cursor never
 // leaves the board, that the program ends only by the quit command, and that the world file
 // changes only when a save ran (S, or the quit question answered y or Y), and then to exactly
-// the world in memory, with everything but board 1 as it was.
+// the world in memory, with everything but board 1 as it was. The same keys then run in
+// extended mode, where the history must lead back to the world as opened and forward again.
 //
 // The input is a stream of events:
 //   0x00 s      an extended key: code 0 and the scan code s
@@ -205,6 +206,34 @@ void Script(const std::uint8_t* data, std::size_t size, kvl::test::ScriptedPort&
   decoded();
 }
 
+// Extended mode on the same keys: undoing every step gives back the world as opened, byte for
+// byte in the file image, and redoing them all gives back the world before the undos.
+void CheckHistory(const std::uint8_t* data, std::size_t size) {
+  static const kvl::test::TempDir dir;
+  dir.Write(kWorldFile, World());
+  kvl::test::ScriptedPort port;
+  port.Type(std::string(kWorldName) + "\r").Key(" ");
+  Script(data, size, port);
+  kvl::Console console(port, dir.path());
+  kvl::Editor editor(console);
+  editor.ExtendedMode = 1;
+  std::string opened;
+  editor.WhenEditingBegins([&] { opened = editor.WorldFileImage(); });
+  try {
+    editor.Run();
+  } catch (const kvl::test::ScriptEnded&) {
+  }
+  if (opened.empty()) return;
+  editor.CommitStep();
+  const std::string edited = editor.WorldFileImage();
+  // The keys may have left steps undone; those stay beyond the redos counted here.
+  const std::size_t steps = editor.history().UndoCount();
+  while (editor.history().UndoCount() > 0) editor.UndoStep();
+  Require(editor.WorldFileImage() == opened);
+  for (std::size_t n = 0; n < steps; ++n) editor.RedoStep();
+  Require(editor.WorldFileImage() == edited);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -224,5 +253,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const kvl::test::ScriptEnded&) {
   }
   port.CheckEnd(ended);
+  CheckHistory(data, size);
   return 0;
 }

@@ -26,10 +26,11 @@ void PrintTold(const kvl::Console& console) {
     std::fprintf(stderr, "kvledit: %s\n", line.c_str());
 }
 
-int RunEditor(kvl::Terminal& terminal, const std::optional<std::string>& world_name) {
+int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options) {
   kvl::Console console(terminal);
   kvl::Editor editor(console);
-  if (world_name) editor.GiveWorldName(*world_name);
+  if (options.world_name) editor.GiveWorldName(*options.world_name);
+  if (options.extended) editor.ExtendedMode = 1;
   kvl::UnsavedWorld unsaved(editor);
   editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
   try {
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
   }
   try {
     kvl::Terminal terminal;
-    return RunEditor(terminal, options.world_name);
+    return RunEditor(terminal, options);
   } catch (const std::exception& failure) {
     // The terminal has been restored by the unwinding; the message lands on the normal screen.
     std::fprintf(stderr, "kvledit: %s\n", failure.what());

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/cell_text.hpp"
 #include "editor/editor.hpp"
 
 namespace kvl {
@@ -162,9 +163,8 @@ void Editor::ShowStatus() {
     console_.SetColor(step.foreground, 1);
     console_.WriteLine(std::string(step.text));
   }
-  console_.MoveCursor(kLastCharRow, kLastCharColumn);
-  console_.SetColor(15, 0);
-  console_.WriteLine(LastChar);
+  // As a glyph: a picked cell may hold a code the console would act on.
+  WriteCharAt(console_, kLastCharRow, kLastCharColumn, 15, 0, LastChar);
 }
 
 }  // namespace kvl

@@ -8,6 +8,7 @@
 
 #include "console/console.hpp"
 #include "editor/editor_state.hpp"
+#include "editor/history.hpp"
 
 namespace kvl {
 
@@ -47,6 +48,8 @@ class Editor : public EditorState {
 
   // display/: the full redraw, the sidebar and the status field.
   void RedrawBoard();  // board.cpp
+  // The screen cleared, then sidebar, status and the board on view from the cell arrays.
+  void RedrawScreen();  // board.cpp
   // One board cell of the current board as the cell arrays hold it.
   void DrawBoardCell(double row, double column);  // board.cpp
   void DrawSidebar();                             // sidebar.cpp
@@ -63,6 +66,25 @@ class Editor : public EditorState {
   // The three selector markers at the current values, without stepping any of them.
   void ShowSelectorMarkers();  // colours.cpp
 
+  // Extended mode. editor/: the history of the world in memory.
+  void StartHistory();  // history.cpp: the world on view is the start and the saved one
+  void BeginStep();     // history.cpp: opens a step of the history (one operation)
+  void CommitStep();    // history.cpp: closes it, kept when it changed the world
+  void UndoStep();      // history.cpp
+  void RedoStep();      // history.cpp
+  void NoteSaved();     // history.cpp: the world in memory is now the file's
+  // display/: the board on view, the other board, the info line, the key help.
+  void ShowBoardOnView();  // board.cpp: the whole screen from the cell arrays, nothing stored
+  void ChangeBoard();      // board.cpp
+  void ShowInfoLine();     // info_line.cpp
+  void ShowKeyHelp();      // key_help.cpp
+  // tools/: the cell under the cursor as the current item and colours.
+  void PickCell();  // colours.cpp
+  // shell/: the extended commands around the main loop's own.
+  bool TakeExtendedKey();  // main_loop.cpp: whether an extended command took LastKey
+
+  const History& history() const { return history_; }
+
   Console& console() { return console_; }
 
   // What to call when editing begins (the program notes the opened world for recovery).
@@ -76,6 +98,9 @@ class Editor : public EditorState {
   Console& console_;
   std::optional<std::string> given_world_name_;
   std::function<void()> editing_begins_;
+  History history_;
+
+  void ShowRestoredStep(const History::Step* step, float board_before);  // history.cpp
 };
 
 }  // namespace kvl

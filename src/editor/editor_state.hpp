@@ -75,6 +75,9 @@ struct EditorState {
   float CreatingWorld = 0;
   float RedrawOnly = 0;
 
+  // 1: the extended commands and the info line are on (only the command line turns them on).
+  float ExtendedMode = 0;
+
   // The values both a fresh start and a new world begin with: the tools, the cursor in the
   // middle of board 1.
   void SetCommonStartValues() {

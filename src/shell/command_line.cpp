@@ -27,6 +27,8 @@ struct OptionRow {
 };
 
 constexpr OptionRow kOptions[] = {
+    {"extended", 'e', "extended mode: undo, both boards, pick, key help, info line",
+     [](StartOptions& options) { options.extended = true; }},
     {"help", 'h', "show this help and exit",
      [](StartOptions& options) { options.action = Action::kHelp; }},
     {"version", 'V', "show the version and exit",
@@ -158,7 +160,10 @@ StartOptions ParseCommandLine(const std::vector<std::string>& args, const std::s
   }
   if (optind == argc) return options;
   if (argc - optind > 1) return UsageError("name one world at a time");
-  return WorldOptions(argv[static_cast<std::size_t>(optind)], home);
+  const bool extended = options.extended;
+  options = WorldOptions(argv[static_cast<std::size_t>(optind)], home);
+  options.extended = extended;
+  return options;
 }
 
 std::string UsageText() {
@@ -191,7 +196,8 @@ std::string HelpText() {
       "  S          save\n"
       "  ~          repaint the screen\n"
       "  Q          quit: y or Y and Enter saves first; any other answer does not\n"
-      "Letters work in either case. B (\"Change Board\" in the legend) has no command.\n";
+      "Letters work in either case. B (\"Change Board\") works with -e, as do U or Ctrl+Z\n"
+      "undo, R or Ctrl+Y redo, I pick, H ? F1 all keys, Home End PgUp PgDn jump.\n";
   return text;
 }
 

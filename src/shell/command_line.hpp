@@ -16,6 +16,8 @@ struct StartOptions {
   // The world's name as if typed at the prompt (code page 437 bytes, without .KVL); nothing
   // when no world was named and the editor asks for one.
   std::optional<std::string> world_name;
+  // --extended: undo and redo, both boards, pick, key help, the info line, faster moves.
+  bool extended = false;
   // For kUsageError and kBadName: one line, without the program's name.
   std::string error;
 };

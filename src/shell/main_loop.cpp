@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/numbers.hpp"
+#include "editor/commands.hpp"
 #include "editor/editor.hpp"
 
 namespace kvl {
@@ -27,18 +28,6 @@ constexpr ArrowKey kArrowKeys[] = {
     {77, 0, 1},
     {80, 1, 0},
 };
-
-// One row of the command table: the keys that match (each character is one key), an optional
-// mode that must hold a value, the command, and whether the pass ends after it.
-struct Command {
-  std::string_view keys;
-  float EditorState::*mode;
-  float mode_value;
-  void (*action)(Editor&);
-  bool ends_pass;
-};
-
-constexpr bool kEndsPass = true;
 
 void SwitchFlashingOff(Editor& e) {
   e.Flashing = 0;
@@ -79,9 +68,28 @@ constexpr Command kCommands[] = {
     {"F", &EditorState::Flashing, 0, SwitchFlashingOn, kEndsPass},
 };
 
-bool Matches(const Command& command, const Editor& editor, const std::string& key) {
-  if (key.size() != 1 || command.keys.find(key[0]) == std::string_view::npos) return false;
-  return command.mode == nullptr || editor.*command.mode == command.mode_value;
+// The extended commands, folder by folder; tried before the main loop's own in extended mode.
+std::span<const Command> (*const kExtendedTables[])() = {
+    HistoryCommands, BoardCommands, HelpCommands, PickCommands, MoveCommands,
+};
+
+// The arrows, then the command table.
+void TakeKey(Editor& e) {
+  if (e.LastKey.size() == 2) {
+    const auto scan_code = static_cast<unsigned char>(e.LastKey[1]);
+    for (const ArrowKey& arrow : kArrowKeys) {
+      if (arrow.scan_code != scan_code) continue;
+      e.CursorRow += arrow.row_step;
+      e.CursorColumn += arrow.column_step;
+    }
+    e.CursorMoved();
+    return;
+  }
+  for (const Command& command : kCommands) {
+    if (!Matches(command, e, e.LastKey)) continue;
+    command.action(e);
+    if (command.ends_pass) break;
+  }
 }
 
 }  // namespace
@@ -125,33 +133,31 @@ void Editor::MainLoop() {
     PrevCursorRow = CursorRow;
     PrevCursorColumn = CursorColumn;
 
-    if (LastKey.size() == 2) {
-      const auto scan_code = static_cast<unsigned char>(LastKey[1]);
-      for (const ArrowKey& arrow : kArrowKeys) {
-        if (arrow.scan_code != scan_code) continue;
-        CursorRow += arrow.row_step;
-        CursorColumn += arrow.column_step;
-      }
-      CursorMoved();
+    if (ExtendedMode != 1) {
+      TakeKey(*this);
       continue;
     }
-
-    for (const Command& command : kCommands) {
-      if (!Matches(command, *this, LastKey)) continue;
-      command.action(*this);
-      if (command.ends_pass) break;
-    }
+    // Each key is one step of the history; a draw-mode stroke stays one step until it ends.
+    BeginStep();
+    if (!TakeExtendedKey()) TakeKey(*this);
+    if (DrawMode != 1) CommitStep();
+    ShowInfoLine();
   }
 }
 
+bool Editor::TakeExtendedKey() {
+  for (auto table : kExtendedTables) {
+    for (const Command& command : table()) {
+      if (!Matches(command, *this, LastKey)) continue;
+      command.action(*this);
+      return true;
+    }
+  }
+  return false;
+}
+
 void Editor::RepaintScreen() {
-  console_.SetColor(15, 0);
-  console_.ClearScreen();
-  DrawCellIndex = static_cast<float>(CellIndex(static_cast<int>(ToWhole(CurrentBoard)), 1, 1));
-  RedrawOnly = 1;
-  DrawSidebar();
-  ShowStatus();
-  RedrawBoard();
+  RedrawScreen();
   DrawPlayer();
 }
 

@@ -22,6 +22,10 @@ int Editor::Run() {
 }
 
 void Editor::EditingBegins() {
+  if (ExtendedMode == 1) {
+    StartHistory();
+    ShowInfoLine();
+  }
   if (editing_begins_) editing_begins_();
 }
 

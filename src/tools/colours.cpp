@@ -2,6 +2,7 @@
 // between steady and blinking foregrounds.
 #include "console/numbers.hpp"
 #include "editor/cell_text.hpp"
+#include "editor/commands.hpp"
 #include "editor/editor.hpp"
 
 namespace kvl {
@@ -45,7 +46,18 @@ void DrawMarker(Console& console, float value, const MarkerLook& look) {
   WriteCharAt(console, at.row, at.column, look.foreground, look.background, look.text);
 }
 
+constexpr int kLastCharPattern = 6;
+constexpr int kPatternCount = 14;
+
+constexpr Command kPickCommands[] = {
+    {"iI", nullptr, 0, [](Editor& e) { e.PickCell(); }, kEndsPass},
+};
+
 }  // namespace
+
+std::span<const Command> PickCommands() {
+  return kPickCommands;
+}
 
 void Editor::BackgroundSelector() {
   // A foreground of the same value marks this position too and keeps it; a blinking one does
@@ -101,6 +113,38 @@ void Editor::ShowSelectorMarkers() {
   ForegroundSelector();
   SelectorAdvance = 0;
   BackgroundSelector();
+}
+
+}  // namespace kvl
+
+namespace kvl {
+
+// The cell under the cursor becomes the current item: its character in the last-character
+// slot, its colours the current ones. The selectors step to them as the keys P, F, C and V
+// would, so the markers move exactly as if the user had stepped there.
+void Editor::PickCell() {
+  const int i = CellIndexAt(console_, CurrentBoard, CursorRow, CursorColumn);
+  const float foreground = CellForeground[i];
+  const float background = CellBackground[i];
+  LastChar = CharText(console_, CellChar[i]);
+  for (int n = 0; n < kPatternCount && CurrentPattern != kLastCharPattern; ++n) {
+    SelectorAdvance = 1;
+    PatternSelector();
+  }
+  const float flashing = foreground >= kBlinkOffset ? 1 : 0;
+  if (Flashing != flashing) {
+    Flashing = flashing;
+    ApplyFlashing();
+  }
+  for (int n = 0; n < kColourCount && CurrentForeground != foreground; ++n) {
+    SelectorAdvance = 1;
+    ForegroundSelector();
+  }
+  for (int n = 0; n < kColourCount && CurrentBackground != background; ++n) {
+    SelectorAdvance = 1;
+    BackgroundSelector();
+  }
+  ShowStatus();
 }
 
 }  // namespace kvl

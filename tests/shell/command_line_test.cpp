@@ -16,6 +16,7 @@ struct Form {
   std::string folder;
   std::optional<std::string> name;
   std::string error;  // for refusals: the whole message
+  bool extended = false;
 };
 
 class CommandLine : public testing::TestWithParam<Form> {};
@@ -27,6 +28,7 @@ TEST_P(CommandLine, ParsesTheForm) {
   EXPECT_EQ(options.folder, form.folder);
   EXPECT_EQ(options.world_name, form.name);
   EXPECT_EQ(options.error, form.error);
+  EXPECT_EQ(options.extended, form.extended);
 }
 
 // Every case runs in one process, so each parse also shows that getopt starts afresh.
@@ -84,8 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
         Form{{"garden", "--he"}, Action::kHelp, "", std::nullopt, ""},
         Form{{"--version"}, Action::kVersion, "", std::nullopt, ""},
         Form{{"-V"}, Action::kVersion, "", std::nullopt, ""},
-        Form{{"--extended"}, Action::kUsageError, "", std::nullopt, "unknown option --extended"},
-        Form{{"-e", "garden"}, Action::kUsageError, "", std::nullopt, "unknown option -e"},
+        Form{{"--extended"}, Action::kEdit, "", std::nullopt, "", true},
+        Form{{"-e", "garden"}, Action::kEdit, "", "garden", "", true},
+        Form{{"~/w/garden", "-e"}, Action::kEdit, "/home/ann/w", "garden", "", true},
+        Form{{"--", "-e"}, Action::kEdit, "", "-e", ""},
+        Form{{"--extended=1"}, Action::kUsageError, "", std::nullopt, "--extended takes no value"},
+        Form{{"-x", "garden"}, Action::kUsageError, "", std::nullopt, "unknown option -x"},
         Form{{"--help=1"}, Action::kUsageError, "", std::nullopt, "--help takes no value"},
         Form{{"garden", "town"},
              Action::kUsageError,
@@ -100,7 +106,7 @@ TEST(CommandLineHelp, FitsOneScreenAndNamesEveryOption) {
   for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_LE(count, 23);  // the shell's next prompt still fits a 24-row terminal
   EXPECT_EQ(help.rfind(UsageText(), 0), 0u);
-  for (const char* option : {"-h, --help", "-V, --version"})
+  for (const char* option : {"-h, --help", "-V, --version", "-e, --extended"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

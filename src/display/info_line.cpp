@@ -1,0 +1,37 @@
+// The info line of extended mode, row 24 under the board: the board on view, the cursor's
+// place, the cell under it, draw mode, the steps that can be undone, and whether the world in
+// memory differs from its file.
+#include <cstdio>
+#include <string>
+
+#include "console/numbers.hpp"
+#include "editor/cell_text.hpp"
+#include "editor/editor.hpp"
+
+namespace kvl {
+namespace {
+
+constexpr int kInfoRow = 24;
+constexpr int kInfoForeground = 0;
+constexpr int kInfoBackground = 7;
+
+}  // namespace
+
+void Editor::ShowInfoLine() {
+  const int i = CellIndexAt(console_, CurrentBoard, CursorRow, CursorColumn);
+  char text[kScreenColumns + 1];
+  std::snprintf(text, sizeof text,
+                " Board %ld  Row %2ld Col %2ld  Char %3ld Fg %2ld Bg %2ld  Draw %-3s  Undo %zu  %s",
+                ToWhole(CurrentBoard), ToWhole(CursorRow), ToWhole(CursorColumn),
+                ToWhole(CellChar[i]), ToWhole(CellForeground[i]), ToWhole(CellBackground[i]),
+                DrawMode == 1 ? "on" : "off", history_.UndoCount(),
+                history_.Modified(*this) ? "modified" : "");
+  std::string line(text);
+  line.resize(kScreenColumns, ' ');
+  console_.MoveCursor(kInfoRow, 1);
+  console_.SetColor(kInfoForeground, kInfoBackground);
+  // Glyph by glyph: a line end on this row would scroll the screen.
+  for (char c : line) console_.WriteGlyph(static_cast<unsigned char>(c));
+}
+
+}  // namespace kvl

@@ -1,0 +1,66 @@
+// The key help of extended mode: every key, in place of the board until a key is pressed; the
+// screen then comes back exactly as it was, and that key does nothing else.
+#include <string>
+#include <string_view>
+
+#include "editor/commands.hpp"
+#include "editor/editor.hpp"
+#include "world/world_format.hpp"
+
+namespace kvl {
+namespace {
+
+constexpr std::string_view kHelpRows[] = {
+    "",
+    " Keys",
+    "",
+    " arrows       move the cursor",
+    " Home / End   to column 1 / column 59",
+    " PgUp / PgDn  to row 1 / row 23",
+    " Space        place the current item",
+    " Tab          draw mode on or off",
+    " P / C / V    next item / foreground / background",
+    " F            blinking foreground on or off",
+    " Z            move the player to the cursor",
+    " X            type the player's character code",
+    " S            save",
+    " ~            repaint the screen",
+    " Q            quit (y or Y and Enter saves first)",
+    " U or Ctrl+Z  undo",
+    " R or Ctrl+Y  redo",
+    " B            the other board",
+    " I            pick the cell under the cursor",
+    " H, ? or F1   this help",
+    "",
+    " Any key goes back to the board.",
+};
+
+constexpr int kHelpForeground = 15;
+constexpr int kHelpBackground = 1;
+constexpr char kF1 = 59;
+
+constexpr Command kHelpCommands[] = {
+    {"hH?", nullptr, 0, [](Editor& e) { e.ShowKeyHelp(); }, kEndsPass, std::string_view(&kF1, 1)},
+};
+
+}  // namespace
+
+std::span<const Command> HelpCommands() {
+  return kHelpCommands;
+}
+
+void Editor::ShowKeyHelp() {
+  const Page before = console_.ActiveCopy();
+  console_.SetColor(kHelpForeground, kHelpBackground);
+  for (int row = 1; row <= kBoardRows; ++row) {
+    std::string text;
+    if (row <= static_cast<int>(std::size(kHelpRows))) text = kHelpRows[row - 1];
+    text.resize(kBoardColumns, ' ');
+    console_.MoveCursor(row, 1);
+    console_.WriteText(text);
+  }
+  while (console_.PollKey().empty()) console_.WaitForKey(-1);
+  console_.RestoreActive(before);
+}
+
+}  // namespace kvl

@@ -1,0 +1,64 @@
+// Extended mode in a real terminal: edits on both boards, an undo, the info line on row 24,
+// and the world file's bytes after the save.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/e2e_support.hpp"
+#include "support/pty_harness.hpp"
+#include "support/temp_dir.hpp"
+#include "world/world_format.hpp"
+
+namespace kvl::test {
+namespace {
+
+constexpr milliseconds kPatience{10000};
+
+std::string Record(const std::string& file, int board, int row, int column) {
+  const std::size_t at = RecordOffset(CellIndex(board, row, column));
+  return file.size() < at + kCellRecordSize ? "" : file.substr(at, kCellRecordSize);
+}
+
+TEST(ExtendedInTerminal, EditsOnBothBoardsUndoAndSave) {
+  TempDir dir;
+  PtySession session(kEditor, {"-e"}, dir.path(), 24, 80);
+  auto file = [&] { return dir.Read("EDIT.KVL"); };
+  ASSERT_TRUE(EnterWorld(session, U"edit", kPatience)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitFor([&] { return file().size() == kWorldFileLength; }, kPatience));
+  const std::string created = file();
+  ASSERT_TRUE(session.WaitForText(" Board 1  Row 12 Col 30", kPatience)) << session.ScreenText();
+
+  session.Key(VTERM_KEY_DOWN);
+  session.Type(U" ");  // board 1, row 13, column 30 (off the player's cell)
+  session.Key(VTERM_KEY_RIGHT);
+  session.Type(U"b ");  // board 2, column 31; board 2 gets its player at row 12, column 30
+  ASSERT_TRUE(session.WaitForText(" Board 2  Row 13 Col 31", kPatience)) << session.ScreenText();
+  session.Type(U"b");
+  session.Key(VTERM_KEY_RIGHT);
+  session.Type(U" ");  // board 1, row 13, column 32: undone
+  ASSERT_TRUE(session.WaitForText("Undo 4  modified", kPatience)) << session.ScreenText();
+  session.Type(U"u");
+  ASSERT_TRUE(session.WaitForText("Undo 3  modified", kPatience)) << session.ScreenText();
+  session.Type(U"s");
+  ASSERT_TRUE(session.WaitFor([&] { return file() != created; }, kPatience));
+  // Saved: the info line no longer says "modified".
+  ASSERT_TRUE(session.WaitFor([&] { return session.RowText(24).ends_with("Undo 3"); }, kPatience))
+      << session.ScreenText();
+
+  std::string expected = created;
+  const std::string item("\xB2\x0F\x01\x00", 4);
+  expected.replace(RecordOffset(CellIndex(1, 13, 30)), kCellRecordSize, item);
+  expected.replace(RecordOffset(CellIndex(2, 13, 31)), kCellRecordSize, item);
+  expected.replace(RecordOffset(CellIndex(2, 12, 30)), kCellRecordSize, "\x02\x0F\x01\x01");
+  EXPECT_EQ(Record(file(), 1, 13, 32), Record(created, 1, 13, 32));
+  EXPECT_TRUE(file() == expected) << "the save wrote more or less than the three cells";
+
+  session.Type(U"q");
+  ASSERT_TRUE(session.WaitForText("Save Y/N", kPatience));
+  session.Type(U"n");
+  session.Key(VTERM_KEY_ENTER);
+  ASSERT_TRUE(session.WaitForExit(kPatience).has_value());
+}
+
+}  // namespace
+}  // namespace kvl::test

@@ -1,0 +1,264 @@
+// Extended mode on the scripted console: the history over sequences of operations, both
+// boards with their players, pick, the key help, the info line and the faster moves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/editing_session.hpp"
+
+namespace kvl::test {
+namespace {
+
+const std::string kEnd("\0O", 2);
+const std::string kPageUp("\0I", 2);
+const std::string kPageDown("\0Q", 2);
+const std::string kCtrlZ("\x1A");
+const std::string kCtrlY("\x19");
+
+struct ExtendedSession : EditingSession {
+  explicit ExtendedSession(std::string file = EditingWorld()) : EditingSession(std::move(file)) {
+    editor.ExtendedMode = 1;
+  }
+  ExtendedSession& Keys(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) port.Key(key);
+    return *this;
+  }
+  std::string InfoLine() const { return RowTrimmed(Screen(), 24); }
+};
+
+// Runs keys, then S, on the editing world; the file and the page that result.
+struct Outcome {
+  std::string file;
+  Page page;
+};
+Outcome RunKeys(const std::vector<std::string>& keys, const std::string& world = EditingWorld()) {
+  ExtendedSession session(world);
+  session.Keys(keys).Keys({"s"});
+  EXPECT_EQ(session.Run(), Scenario::kScriptEnded);
+  return {session.File(), session.Screen()};
+}
+
+// Each sequence with undo and redo leaves the file and the screen exactly as the plain
+// sequence does.
+struct HistoryCase {
+  const char* name;
+  std::vector<std::string> keys;
+  std::vector<std::string> same_as;
+};
+
+TEST(History, UndoAndRedoGiveTheWorldOfThePlainSequence) {
+  const std::string r = kRight, d = kDown;
+  const HistoryCase cases[] = {
+      {"undo an item", {" ", r, " ", "u"}, {" ", r}},
+      {"Ctrl+Z, Ctrl+Y", {" ", r, " ", kCtrlZ, kCtrlY}, {" ", r, " "}},
+      {"redo after two undos", {" ", r, " ", "U", "U", "R", "r"}, {" ", r, " "}},
+      {"undo past the first step does nothing", {" ", "u", "u"}, {}},
+      {"redo with nothing undone does nothing", {" ", r, "r"}, {" ", r}},
+      {"save between, undo after", {" ", "s", "u"}, {}},
+      {"undo, save, redo", {" ", r, " ", "u", "s", "r"}, {" ", r, " "}},
+      {"new change drops the redo steps", {" ", r, " ", "u", "u", d, " ", "r"}, {d, " "}},
+      {"a stroke is one step", {"\t", r, r, r, "\t", "u"}, {}},
+      {"undo within a stroke", {"\t", r, r, "u", "\t"}, {}},
+      {"a stroke after undo in draw mode", {"\t", r, "u", r, "\t"}, {r, " "}},
+      {"player move", {"z", "u"}, {}},
+      {"player character and move", {"x", "6", "5", "\r", "z", "u", "u"}, {}},
+      {"player character redone",
+       {"x", "6", "5", "\r", "z", "u", "u", "r", "r"},
+       {"x", "6", "5", "\r", "z"}},
+      {"pick and selectors are not steps", {"i", "c", "v", "p", "u"}, {"i", "c", "v", "p"}},
+      {"a change on the other board", {"b", r, " ", "b", "u"}, {"b", r}},
+      {"every step undone across the boards", {"b", r, " ", "b", "u", "u"}, {}},
+  };
+  for (const HistoryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome got = RunKeys(c.keys);
+    const Outcome want = RunKeys(c.same_as);
+    EXPECT_EQ(got.file, want.file);
+    // The last-character slot belongs to the tools, which undo leaves as they are.
+    Page got_page = got.page, want_page = want.page;
+    got_page.At(6, 68) = want_page.At(6, 68) = Cell{};
+    EXPECT_EQ(PageText(got_page), PageText(want_page));
+    EXPECT_TRUE(got_page == want_page);
+  }
+}
+
+TEST(History, AStepOfOneCellIsSmall) {
+  ExtendedSession session;
+  session.Keys({" "});
+  session.Run();
+  EXPECT_EQ(session.editor.history().UndoCount(), 1u);
+  EXPECT_LT(session.editor.history().StepBytes(), 100u);
+}
+
+// Board 2 holds its own player (code 1 in 12 on 3 at row 5, column 7) and a cell whose
+// colours loading limits.
+std::string TwoBoardWorld() {
+  return EditingWorld({{CellIndex(2, 5, 7), {1, 12, 3, kPlayerStartKind}},
+                       {CellIndex(2, 12, 31), {'W', 200, 99, 0}}});
+}
+
+TEST(Boards, EachBoardKeepsItsPlayer) {
+  ExtendedSession session(TwoBoardWorld());
+  session.Keys({kRight, "b"});
+  session.Run();
+  EXPECT_EQ(session.editor.CurrentBoard, 2);
+  EXPECT_EQ(session.editor.PlayerRow, 5);
+  EXPECT_EQ(session.editor.PlayerColumn, 7);
+  EXPECT_EQ(session.ScreenCell(5, 7), Looks(1, 12, 3));
+  // The cursor kept its place; the cell left of it is board 2's, as loading limits it.
+  EXPECT_EQ(session.ScreenCell(12, 30), Looks(' ', 15, 0));
+  EXPECT_EQ(session.ScreenCell(12, 31), Looks(197, 15, 0));
+  EXPECT_EQ(session.editor.CellForeground[CellIndex(2, 12, 31)], 31);
+  EXPECT_EQ(session.editor.CellBackground[CellIndex(2, 12, 31)], 0);
+  EXPECT_EQ(session.InfoLine().substr(0, 8), " Board 2");
+}
+
+TEST(Boards, ZAndSavesWorkOnTheBoardOnView) {
+  ExtendedSession session(TwoBoardWorld());
+  session.Keys({"b", kDown, "z", kDown, " ", "b", "s"});
+  session.Run();
+  const std::string file = session.File();
+  auto record = [&file](int board, int row, int column) {
+    const std::size_t at = RecordOffset(CellIndex(board, row, column));
+    return Describe(WorldCell{
+        static_cast<std::uint8_t>(file[at]), static_cast<std::uint8_t>(file[at + 1]),
+        static_cast<std::uint8_t>(file[at + 2]), static_cast<std::uint8_t>(file[at + 3])});
+  };
+  EXPECT_EQ(record(2, 5, 7), "32/15/0/0");     // board 2's player left its cell
+  EXPECT_EQ(record(2, 13, 30), "1/15/1/1");    // for the cursor's
+  EXPECT_EQ(record(2, 14, 30), "178/15/1/0");  // the item on board 2
+  EXPECT_EQ(record(1, 20, 40), "2/15/1/1");    // board 1's player stayed
+  EXPECT_EQ(record(1, 14, 30), "32/15/0/0");
+  EXPECT_EQ(session.editor.PlayerRow, kPlayerRow);  // back on board 1, its own player
+}
+
+TEST(Boards, ABoardWithoutAPlayerStartsItInTheMiddle) {
+  ExtendedSession session;
+  session.Keys({kUp, "b"});
+  session.Run();
+  EXPECT_EQ(session.editor.PlayerRow, kStartRow);
+  EXPECT_EQ(session.editor.PlayerColumn, kStartColumn);
+  EXPECT_EQ(session.editor.CellKind[CellIndex(2, kStartRow, kStartColumn)], kPlayerStartKind);
+  EXPECT_EQ(session.ScreenCell(kStartRow, kStartColumn), Looks(2, 15, 1));
+}
+
+// Pick on cells of every kind: the next Space places the same character in the same colours,
+// and the palette and colour markers stand where the keys in same_as put them.
+struct PickCase {
+  const char* name;
+  WorldCell cell;
+  std::vector<std::string> same_as;
+  WorldCell placed;
+};
+
+TEST(Pick, TakesTheCellAsTheCurrentItem) {
+  const std::vector<std::string> p5{"p", "p", "p", "p", "p"};
+  auto with = [&p5](std::vector<std::string> keys) {
+    keys.insert(keys.begin(), p5.begin(), p5.end());
+    return keys;
+  };
+  const PickCase cases[] = {
+      {"plain", {'A', 4, 2, 0}, with({"c", "c", "c", "c", "c", "v"}), {'A', 4, 2, 0}},
+      {"blinking",
+       {'b', 20, 0, 0},
+       with({"f", "c", "c", "c", "c", "c", "v", "v", "v", "v", "v",
+             "v", "v", "v", "v", "v", "v", "v", "v", "v", "v"}),
+       {'b', 20, 0, 0}},
+      {"another kind", {3, 15, 1, 7}, with({}), {3, 15, 1, 0}},
+      {"code 0",
+       {0, 0, 0, 0},
+       with({"c", "v", "v", "v", "v", "v", "v", "v", "v", "v", "v", "v", "v", "v", "v", "v"}),
+       {0, 0, 0, 0}},
+      {"code 13", {13, 15, 1, 0}, with({}), {13, 15, 1, 0}},
+  };
+  for (const PickCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string world = EditingWorld({{CellIndex(1, kMarkRow, kMarkColumn), c.cell}});
+    ExtendedSession picked(world);
+    picked.Keys({"i", kRight, " "});
+    picked.Run();
+    ExtendedSession stepped(world);
+    stepped.Keys(c.same_as);
+    stepped.Run();
+    EXPECT_EQ(MarkerRows(picked.Screen(), 62, 78), MarkerRows(stepped.Screen(), 62, 78));
+    EXPECT_EQ(picked.editor.CurrentPattern, 6);
+    EXPECT_EQ(picked.HeldCell(kMarkRow, kMarkColumn + 1), Describe(c.placed));
+    EXPECT_EQ(picked.ScreenCell(6, 68), Looks(c.placed.code, 15, 0));
+  }
+}
+
+TEST(Pick, ThePlayersCell) {
+  ExtendedSession session;
+  session.Keys({"c", "z", kRight, "c", "c", kLeft, "i", kRight, " "});
+  session.Run();
+  EXPECT_EQ(session.HeldCell(kMarkRow, kMarkColumn + 1), "2/0/1/0");
+}
+
+TEST(KeyHelp, ShowsEveryKeyAndAnyKeyGoesBack) {
+  for (const std::string& key : {std::string("h"), std::string("?"), kF1}) {
+    ExtendedSession before;
+    before.Keys({" ", kRight});
+    before.Run();
+    ExtendedSession help;
+    help.Keys({" ", kRight, key});
+    help.Run();
+    EXPECT_EQ(RowText(help.Screen(), 2, 1, 59), " Keys" + std::string(54, ' '));
+    EXPECT_EQ(RowText(help.Screen(), 2, 60, 80), RowText(before.Screen(), 2, 60, 80));
+    EXPECT_NE(PageText(help.Screen()).find("U or Ctrl+Z  undo"), std::string::npos);
+    // The key that ends the help is not acted on: X would ask for a code, Space place.
+    ExtendedSession back;
+    back.Keys({" ", kRight, key, "x"});
+    back.Run();
+    EXPECT_TRUE(back.Screen() == before.Screen()) << PageText(back.Screen());
+    ExtendedSession space;
+    space.Keys({" ", kRight, key, " "});
+    space.Run();
+    EXPECT_EQ(space.HeldCell(kMarkRow, kMarkColumn + 1), "32/15/0/0");
+  }
+}
+
+struct InfoCase {
+  std::vector<std::string> keys;
+  std::string line;
+};
+
+TEST(InfoLine, ShowsBoardCursorCellModeStepsAndChanges) {
+  const InfoCase cases[] = {
+      {{}, " Board 1  Row 12 Col 30  Char  65 Fg  4 Bg  2  Draw off  Undo 0"},
+      {{" "}, " Board 1  Row 12 Col 30  Char 178 Fg 15 Bg  1  Draw off  Undo 1  modified"},
+      {{" ", "s"}, " Board 1  Row 12 Col 30  Char 178 Fg 15 Bg  1  Draw off  Undo 1"},
+      {{" ", "u"}, " Board 1  Row 12 Col 30  Char  65 Fg  4 Bg  2  Draw off  Undo 0"},
+      {{" ", "s", "u"},
+       " Board 1  Row 12 Col 30  Char  65 Fg  4 Bg  2  Draw off  Undo 0  modified"},
+      {{"\t", kRight}, " Board 1  Row 12 Col 31  Char 178 Fg 15 Bg  1  Draw on   Undo 0  modified"},
+      {{"b"}, " Board 2  Row 12 Col 30  Char   2 Fg 15 Bg  1  Draw off  Undo 1  modified"},
+      {{kEnd}, " Board 1  Row 12 Col 59  Char  32 Fg 15 Bg  0  Draw off  Undo 0"},
+  };
+  for (const InfoCase& c : cases) {
+    ExtendedSession session;
+    session.Keys(c.keys);
+    session.Run();
+    EXPECT_EQ(session.InfoLine(), c.line);
+  }
+}
+
+struct MoveCase {
+  std::string key;
+  int row, column;
+};
+
+TEST(FasterMoves, GoToTheEdgesAndPlaceInDrawMode) {
+  const MoveCase cases[] = {{kHome, 12, 1}, {kEnd, 12, 59}, {kPageUp, 1, 30}, {kPageDown, 23, 30}};
+  for (const MoveCase& c : cases) {
+    ExtendedSession session;
+    session.Keys({"\t", c.key});
+    session.Run();
+    EXPECT_EQ(session.editor.CursorRow, c.row);
+    EXPECT_EQ(session.editor.CursorColumn, c.column);
+    EXPECT_EQ(session.HeldCell(c.row, c.column), "178/15/1/0");
+  }
+}
+
+}  // namespace
+}  // namespace kvl::test
