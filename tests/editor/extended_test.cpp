@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/editing_session.hpp"
+#include "support/editing_session.hpp"
 
 namespace kvl::test {
 namespace {
