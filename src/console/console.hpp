@@ -43,6 +43,11 @@ class Console {
   Page ActiveCopy() const { return pages_[active_]; }
   void RestoreActive(const Page& copy) { pages_[active_] = copy; }
   void VideoBiosCall(int ax, int bx);
+  // The reverse-video flag of one place of the active page (1-based), and of all of them.
+  void SetReversed(int row, int column, bool on) { pages_[active_].At(row, column).reversed = on; }
+  void ClearReversed() {
+    for (Cell& cell : pages_[active_].cells) cell.reversed = false;
+  }
 
   // Keyboard.
   std::string PollKey();

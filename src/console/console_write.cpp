@@ -100,9 +100,11 @@ void Console::WriteLine(const std::string& text) {
 
 void Console::WriteCharacter(unsigned char code) {
   if (cursor_column_ == kWaiting) LineEnd();
+  Cell& place = pages_[active_].At(cursor_row_, cursor_column_);
   Cell cell = colour_;
   cell.code = code;
-  pages_[active_].At(cursor_row_, cursor_column_) = cell;
+  cell.reversed = place.reversed;
+  place = cell;
   ++cursor_column_;
 }
 
