@@ -15,7 +15,7 @@ namespace kvl {
 // (1-based). Only extended mode asks the terminal for these.
 struct MouseReport {
   enum Action : std::uint8_t { kPress = 1, kDrag = 2, kRelease = 3 };
-  enum Button : std::uint8_t { kLeft = 1, kMiddle = 2, kRight = 3 };
+  enum Button : std::uint8_t { kNone = 0, kLeft = 1, kMiddle = 2, kRight = 3 };
   Action action = kPress;
   Button button = kLeft;
   std::uint8_t row = 1;
