@@ -28,7 +28,7 @@ class KeyPerIteration : public kvl::Port {
   KeyPerIteration(benchmark::State& state, std::vector<std::string> keys)
       : state_(state), keys_(std::move(keys)) {}
 
-  void Present(const kvl::Page&) override { ++presents_; }
+  void Present(const kvl::Page&, const kvl::PageChanges&) override { ++presents_; }
   std::string NextKey(double timeout_seconds) override {
     if (timeout_seconds < 0) {
       if (start_keys_.empty()) throw std::logic_error("line input while editing");

@@ -24,7 +24,9 @@ class ScriptedPort : public Port {
   ScriptedPort& Idle(double seconds);
   ScriptedPort& SetTime(double seconds);
 
-  void Present(const Page& visible) override;
+  // Throws std::logic_error when a cell not marked changed differs from the page presented
+  // before: the console's record of changes must never miss one.
+  void Present(const Page& visible, const PageChanges& changed) override;
   std::string NextKey(double timeout_seconds) override;
   double TimeOfDay() override;
   void Pause(double seconds) override;
