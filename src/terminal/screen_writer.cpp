@@ -38,6 +38,17 @@ void Keep(Move& best, Move candidate) {
   if (candidate && (!best || candidate->size() < best->size())) best = std::move(candidate);
 }
 
+// A blank shows no foreground: two blanks look the same on the same background.
+bool Blank(const Cell& cell) {
+  return cell.code == 0 || cell.code == ' ';
+}
+
+bool ShowAlike(const Cell& shown, const Cell& wanted) {
+  if (shown == wanted) return true;
+  return Blank(shown) && Blank(wanted) && (shown.background & 7) == (wanted.background & 7) &&
+         shown.blink == wanted.blink;
+}
+
 Move Joined(const Move& first, const Move& second) {
   if (!first || !second) return std::nullopt;
   return *first + *second;
@@ -57,6 +68,7 @@ TerminalStrings ReadTerminalStrings(ColourTier tier) {
   s.tier = tier;
   s.auto_margins = terminfo::Flag("am");
   s.eats_newline = terminfo::Flag("xenl");
+  s.erases_in_colour = terminfo::Flag("bce");
   using Field = std::string TerminalStrings::*;
   constexpr std::pair<Field, const char*> kPlain[] = {
       {&TerminalStrings::line_start, "cr"},
@@ -125,10 +137,18 @@ ScreenWriter::ScreenWriter(TerminalStrings strings)
 
 void ScreenWriter::Clear(std::string& out) {
   out += strings_.attributes_off;
-  out += strings_.erase_all;
-  known_.reset();
   look_ = Look{};
   look_known_ = !strings_.attributes_off.empty();
+  const Cell blank{};
+  const bool blanks = strings_.erases_in_colour && strings_.tier != ColourTier::kNone &&
+                      look_known_ && !strings_.erase_all.empty();
+  if (blanks) SetLook(LookOf(blank), out);
+  out += strings_.erase_all;
+  known_.reset();
+  if (blanks) {
+    shown_.fill(blank);
+    known_.set();
+  }
   // Clearing the screen also sends the cursor home.
   cursor_known_ = !strings_.erase_all.empty();
   wrap_pending_ = false;
@@ -280,7 +300,7 @@ void ScreenWriter::Update(const Page& page, const PageChanges& changed, std::str
   for (int index = 0; index < rows * kScreenColumns; ++index) {
     if (!changed[index] && known_[index]) continue;
     const Cell& cell = page.cells[index];
-    if (known_[index] && shown_[index] == cell) continue;
+    if (known_[index] && ShowAlike(shown_[index], cell)) continue;
     const int row = index / kScreenColumns;
     const int column = index % kScreenColumns;
     // Printing the bottom-right cell would scroll a terminal that wraps at once.

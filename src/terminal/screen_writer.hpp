@@ -18,6 +18,7 @@ struct TerminalStrings {
   ColourTier tier = ColourTier::kNone;
   bool auto_margins = false;  // printing in the last column moves on to the next row
   bool eats_newline = false;  // ... only once the next glyph comes (the cursor waits there)
+  bool erases_in_colour = false;  // erased cells take the current background
   std::string line_start, left, right, down, up;  // one cell each
   std::string erase_all, attributes_off, bold, blink, reverse;
   // Index n: n cells (moves) or row / column n, 0-based (absolute ones).
@@ -39,8 +40,9 @@ class ScreenWriter {
     columns_ = width;
   }
 
-  // Appends what clears the screen with the default colours; every cell is then unknown and
-  // drawn by the next Update.
+  // Appends what clears the screen. Where erasing takes the current colours, every cell then
+  // shows a blank page cell (light grey on black); elsewhere the cells are cleared to the
+  // terminal's default colours, unknown, and all drawn by the next Update.
   void Clear(std::string& out);
   // What the terminal shows is no longer known (its screen was used by something else).
   void Forget();

@@ -156,6 +156,10 @@ void Terminal::Present(const Page& visible, const PageChanges& changed) {
 
 void Terminal::ShowTooSmall(std::string& out) {
   writer_->Clear(out);
+  // The message in the terminal's plain light grey on black.
+  out += terminfo::String("sgr0");
+  if (tier_ != ColourTier::kNone)
+    out += terminfo::String("setaf", 7) + terminfo::String("setab", 0);
   char size[64];
   std::snprintf(size, sizeof size, "This window is %d x %d.", columns_, lines_);
   // Short lines, so the message reads whole even in a very small window.
@@ -242,6 +246,7 @@ void Terminal::HandleSignals() {
 // Reads what the terminal has sent into the decoder; false when nothing came before wait_ms.
 bool Terminal::ReadInput(int wait_ms) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
+  input_left_ = false;
   const int ready = poll(&input, 1, wait_ms);
   if (ready <= 0) return false;
   if ((input.revents & POLLIN) == 0) {
@@ -249,8 +254,9 @@ bool Terminal::ReadInput(int wait_ms) {
     if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) throw Interrupted{SIGHUP};
     return false;
   }
-  unsigned char bytes[256];
+  unsigned char bytes[4096];
   const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+  input_left_ = count == static_cast<ssize_t>(sizeof bytes);
   if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) throw Interrupted{SIGHUP};
   const double now = Seconds(std::chrono::steady_clock::now());
   for (ssize_t i = 0; i < count; ++i) decoder_->Feed(bytes[i], now);
@@ -274,7 +280,12 @@ std::string Terminal::NextKey(double timeout_seconds) {
       std::string key = decoder_->TakeKey();
       if (!too_small_shown_) return key;
     }
-    if (!forever && now >= deadline) return {};
+    if (!forever && now >= deadline) {
+      // A read that filled the buffer may have left keys behind: take them before the page
+      // is drawn, so a burst of keys becomes one update.
+      if (input_left_ && ReadInput(0)) continue;
+      return {};
+    }
     int wait_ms = forever ? -1 : WaitMilliseconds(deadline - now);
     if (std::optional<double> pending = decoder_->Deadline()) {
       // An unfinished sequence is taken as it stands once its next byte is overdue.

@@ -63,6 +63,7 @@ class Terminal : public Port {
   Page page_;            // the page the console presented last
   PageChanges undrawn_;  // its cells not drawn yet (while the window was too small)
   std::optional<KeyDecoder> decoder_;
+  bool input_left_ = false;  // the last read filled its buffer
 };
 
 // The last page as terminal output for the normal screen: colours through terminfo, glyphs

@@ -45,6 +45,8 @@ class PtySession {
   // Keys go through the emulator, so they follow the modes the program switched on.
   void Key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
   void Type(const std::u32string& text, VTermModifier modifiers = VTERM_MOD_NONE);
+  // Bytes as the terminal would send them, all in one write (keys typed at once).
+  void Send(const std::string& bytes) { OnOutput(bytes.data(), bytes.size(), this); }
 
   // Reads output for about the given time.
   void Pump(milliseconds duration);

@@ -77,9 +77,16 @@ bool SameColour(const VTermColor& a, const VTermColor& b) {
 std::string Difference(const Emulator& drawn, const Emulator& repainted) {
   for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
     const VTermScreenCell a = drawn.At(i), b = repainted.At(i);
-    const bool same = a.chars[0] == b.chars[0] && SameColour(a.fg, b.fg) &&
-                      SameColour(a.bg, b.bg) && a.attrs.bold == b.attrs.bold &&
-                      a.attrs.blink == b.attrs.blink && a.attrs.reverse == b.attrs.reverse;
+    // An erased cell holds no character; it shows as a space, whose foreground is not seen.
+    const bool blank =
+        (a.chars[0] == 0 || a.chars[0] == ' ') && (b.chars[0] == 0 || b.chars[0] == ' ');
+    const bool same =
+        blank ? SameColour(a.bg, b.bg) && a.attrs.blink == b.attrs.blink &&
+                    a.attrs.reverse == b.attrs.reverse
+              : (a.chars[0] == 0 ? U' ' : a.chars[0]) == (b.chars[0] == 0 ? U' ' : b.chars[0]) &&
+                    SameColour(a.fg, b.fg) && SameColour(a.bg, b.bg) &&
+                    a.attrs.bold == b.attrs.bold && a.attrs.blink == b.attrs.blink &&
+                    a.attrs.reverse == b.attrs.reverse;
     if (!same) {
       return "row " + std::to_string(1 + i / kScreenColumns) + " column " +
              std::to_string(1 + i % kScreenColumns) + ": glyph " + std::to_string(a.chars[0]) +
@@ -182,15 +189,18 @@ TEST(ScreenWriter, RepaintShowsEveryCellAsTheTierGivesIt) {
       ASSERT_EQ(glyph, Cp437ToUnicode(cell.code)) << type.name << type.sixteen << " cell " << i;
       ASSERT_EQ(shown.attrs.blink != 0, cell.blink) << type.name << type.sixteen << " cell " << i;
       const CellLook look = LookFor(strings.tier, cell.foreground, cell.background);
-      ASSERT_EQ(shown.attrs.bold != 0, look.bold) << type.name << type.sixteen << " cell " << i;
+      const bool blank = glyph == U' ';  // a blank's foreground is not seen
+      if (!blank) {
+        ASSERT_EQ(shown.attrs.bold != 0, look.bold) << type.name << " cell " << i;
+      }
       if (strings.tier == ColourTier::kNone) {
-        ASSERT_EQ(shown.attrs.reverse != 0, cell.background != 0)
-            << type.name << type.sixteen << " cell " << i;
+        ASSERT_EQ(shown.attrs.reverse != 0, cell.background != 0) << type.name << " cell " << i;
         continue;
       }
       ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg) && VTERM_COLOR_IS_INDEXED(&shown.bg));
-      ASSERT_EQ(shown.fg.indexed.idx, look.foreground)
-          << type.name << type.sixteen << " cell " << i;
+      if (!blank) {
+        ASSERT_EQ(shown.fg.indexed.idx, look.foreground) << type.name << " cell " << i;
+      }
       ASSERT_EQ(shown.bg.indexed.idx, look.background)
           << type.name << type.sixteen << " cell " << i;
     }
