@@ -92,7 +92,6 @@ void TerminalBytesPerCursorMove(benchmark::State& state) {
   using kvl::test::PtySession;
   using std::chrono::milliseconds;
   constexpr milliseconds kPatience{10000};
-  constexpr char32_t kGlyph = U'\u253C';
   constexpr int kRow = 12;
 
   kvl::test::TempDir dir;
@@ -107,17 +106,7 @@ void TerminalBytesPerCursorMove(benchmark::State& state) {
     const bool right = column == 30;
     const int from = column;
     column += right ? 1 : -1;
-    const std::size_t before = session.BytesReceived();
-    session.Key(right ? VTERM_KEY_RIGHT : VTERM_KEY_LEFT);
-    const bool moved = session.WaitFor(
-        [&] {
-          return session.CellAt(kRow, column).glyph == kGlyph &&
-                 session.CellAt(kRow, from).glyph != kGlyph;
-        },
-        kPatience);
-    if (!moved) throw std::runtime_error("the cursor did not move");
-    session.Pump(milliseconds(5));  // whatever of the same update is still on its way
-    bytes.push_back(session.BytesReceived() - before);
+    bytes.push_back(kvl::test::CursorMoveBytes(session, kRow, from, column, kPatience));
   }
   std::sort(bytes.begin(), bytes.end());
   state.counters["median_bytes"] = static_cast<double>(bytes[bytes.size() / 2]);

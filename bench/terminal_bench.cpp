@@ -209,7 +209,6 @@ struct EditingScreen {
 // glyph shows at its new cell and has left the old one. The median, so a blink that falls into a
 // move does not count; also the bytes of the first editing screen.
 void ArrowBytes(benchmark::State& state, bool coloured) {
-  constexpr char32_t kCursor = U'\u253C';
   constexpr int kRow = 12;
   EditingScreen screen(coloured);
   PtySession& session = *screen.session;
@@ -219,17 +218,7 @@ void ArrowBytes(benchmark::State& state, bool coloured) {
     const bool right = column == 40;
     const int from = column;
     column += right ? 1 : -1;
-    const std::size_t before = session.BytesReceived();
-    session.Key(right ? VTERM_KEY_RIGHT : VTERM_KEY_LEFT);
-    const bool moved = session.WaitFor(
-        [&] {
-          return session.CellAt(kRow, column).glyph == kCursor &&
-                 session.CellAt(kRow, from).glyph != kCursor;
-        },
-        kPatience);
-    if (!moved) throw std::runtime_error("the cursor did not move");
-    session.Pump(milliseconds(5));
-    bytes.push_back(session.BytesReceived() - before);
+    bytes.push_back(kvl::test::CursorMoveBytes(session, kRow, from, column, kPatience));
   }
   std::sort(bytes.begin(), bytes.end());
   state.counters["median_bytes"] = static_cast<double>(bytes[bytes.size() / 2]);

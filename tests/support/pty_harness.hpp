@@ -95,6 +95,11 @@ class PtySession {
 // when the prompt or the banner did not show within patience.
 bool EnterWorld(PtySession& editor, const std::u32string& name, milliseconds patience);
 
+// Presses the arrow key that moves the editor's cursor glyph on row from column from to the
+// next column to (one cell either way), and returns the bytes that came until the glyph shows
+// there and has left from. Throws std::runtime_error when it does not move within patience.
+std::size_t CursorMoveBytes(PtySession& editor, int row, int from, int to, milliseconds patience);
+
 // The nearest PC colour (0-15) to an xterm palette index.
 int PcColourOfIndex(int index);
 
