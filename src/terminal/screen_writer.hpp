@@ -16,8 +16,8 @@ namespace kvl {
 // parameter a page can need already expanded. Empty strings are capabilities it lacks.
 struct TerminalStrings {
   ColourTier tier = ColourTier::kNone;
-  bool auto_margins = false;  // printing in the last column moves on to the next row
-  bool eats_newline = false;  // ... only once the next glyph comes (the cursor waits there)
+  bool auto_margins = false;      // printing in the last column moves on to the next row
+  bool eats_newline = false;      // ... only once the next glyph comes (the cursor waits there)
   bool erases_in_colour = false;  // erased cells take the current background
   std::string line_start, left, right, down, up;  // one cell each
   std::string erase_all, attributes_off, bold, blink, reverse;

@@ -45,6 +45,7 @@ void ScriptedPort::Present(const Page& visible, const PageChanges& changed) {
   }
   ++presents_;
   last_presented_ = visible;
+  last_changed_ = changed;
 }
 
 std::string ScriptedPort::NextKey(double timeout_seconds) {

@@ -36,6 +36,7 @@ class ScriptedPort : public Port {
   int Presents() const { return presents_; }
   int Bells() const { return bells_; }
   const Page& LastPresented() const { return last_presented_; }
+  const PageChanges& LastChanged() const { return last_changed_; }
   bool ScriptDone() const { return script_.empty(); }
   std::size_t ItemsLeft() const { return script_.size(); }
 
@@ -50,6 +51,7 @@ class ScriptedPort : public Port {
   int presents_ = 0;
   int bells_ = 0;
   Page last_presented_{};
+  PageChanges last_changed_;
 };
 
 }  // namespace kvl::test
