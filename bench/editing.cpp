@@ -29,7 +29,7 @@ class KeyPerIteration : public kvl::SilentPort {
   KeyPerIteration(benchmark::State& state, std::vector<std::string> keys)
       : SilentPort({"b", "e", "n", "c", "h", "\r", " "}), state_(state), keys_(std::move(keys)) {}
 
-  void Present(const kvl::Page&) override { ++presents_; }
+  void Present(const kvl::Page&, const kvl::PageChanges&) override { ++presents_; }
   double TimeOfDay() override { return 36000; }
 
   int Presents() const { return presents_; }
@@ -85,7 +85,6 @@ void TerminalBytesPerCursorMove(benchmark::State& state) {
   using kvl::test::PtySession;
   using std::chrono::milliseconds;
   constexpr milliseconds kPatience{10000};
-  constexpr char32_t kGlyph = U'\u253C';
   constexpr int kRow = 12;
 
   kvl::test::TempDir dir;
@@ -100,17 +99,7 @@ void TerminalBytesPerCursorMove(benchmark::State& state) {
     const bool right = column == 30;
     const int from = column;
     column += right ? 1 : -1;
-    const std::size_t before = session.BytesReceived();
-    session.Key(right ? VTERM_KEY_RIGHT : VTERM_KEY_LEFT);
-    const bool moved = session.WaitFor(
-        [&] {
-          return session.CellAt(kRow, column).glyph == kGlyph &&
-                 session.CellAt(kRow, from).glyph != kGlyph;
-        },
-        kPatience);
-    if (!moved) throw std::runtime_error("the cursor did not move");
-    session.Pump(milliseconds(5));  // whatever of the same update is still on its way
-    bytes.push_back(session.BytesReceived() - before);
+    bytes.push_back(kvl::test::CursorMoveBytes(session, kRow, from, column, kPatience));
   }
   std::sort(bytes.begin(), bytes.end());
   state.counters["median_bytes"] = static_cast<double>(bytes[bytes.size() / 2]);

@@ -35,6 +35,10 @@ kvlrender::Grid Board1(const kvlrender::WorldBytes& world) {
   return kvlrender::BoardPicture(world, 1);
 }
 
+kvlrender::Grid Screen(const kvlrender::WorldBytes& world) {
+  return kvlrender::ScreenPicture(world);
+}
+
 // The whole way from the file's bytes: the headless editor's picture, then its encoding.
 template <typename Picture, typename Encoding>
 void BM_WorldTo(benchmark::State& state, Picture picture, Encoding encoding) {
@@ -43,7 +47,7 @@ void BM_WorldTo(benchmark::State& state, Picture picture, Encoding encoding) {
 }
 BENCHMARK_CAPTURE(BM_WorldTo, BoardPng, Board1, kvlrender::PngPicture)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WorldTo, ScreenPng, kvlrender::ScreenPicture, kvlrender::PngPicture)
+BENCHMARK_CAPTURE(BM_WorldTo, ScreenPng, Screen, kvlrender::PngPicture)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WorldTo, Ansi, Board1, kvlrender::AnsiText)->Unit(benchmark::kMillisecond);
 

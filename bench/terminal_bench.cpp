@@ -1,15 +1,21 @@
-// Bytes the terminal port writes for a one-cell change and for a full repaint, and the CPU
-// it uses while waiting for keys, measured in a pseudo-terminal.
+// Bytes the terminal port writes for a one-cell change, a full repaint, a cursor move on an
+// empty and on a coloured board, the first editing screen and one blink, and the CPU it uses
+// while waiting for keys, measured in a pseudo-terminal.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "support/pty_harness.hpp"
+#include "support/temp_dir.hpp"
+#include "support/world_image.hpp"
 
 namespace {
 
@@ -155,6 +161,126 @@ void WholeStartUp(benchmark::State& state) {
   state.counters["banner_key_to_screen_ms"] = to_screen / n;
 }
 BENCHMARK(WholeStartUp)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A world whose first board is coloured all over: each cell's glyph and foreground differ from
+// its neighbours', the background changes by row, the bottom row blinks.
+void WriteColouredWorld(const std::filesystem::path& file) {
+  kvl::test::WorldImage world;
+  for (int row = 1; row <= kvl::kBoardRows; ++row) {
+    for (int column = 1; column <= kvl::kBoardColumns; ++column) {
+      const int foreground = (row * 7 + column * 3) % 16 + (row == 23 ? 16 : 0);
+      world.Cell(1, row, column,
+                 {static_cast<std::uint8_t>(176 + (row + column) % 4),
+                  static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(row % 8), 0});
+    }
+  }
+  world.Player(1, 12, 30);
+  std::ofstream(file, std::ios::binary) << world.Bytes();
+}
+
+// The editor on its editing screen of world name (a new world when there is no such file).
+struct EditingScreen {
+  kvl::test::TempDir dir;
+  std::unique_ptr<PtySession> session;
+  std::size_t first_screen_bytes = 0;
+
+  // Ends with the cursor on row 12, column 40, away from the player (who starts at column 30).
+  explicit EditingScreen(bool coloured) {
+    if (coloured) WriteColouredWorld(dir.path() / "COLOURED.KVL");
+    session = std::make_unique<PtySession>(KVLEDIT_PATH, std::vector<std::string>{}, dir.path());
+    if (!session->WaitForText("-->", kPatience)) throw std::runtime_error("no prompt");
+    session->Type(coloured ? U"coloured" : U"empty");
+    session->Key(VTERM_KEY_ENTER);
+    if (!session->WaitForText("Press any key", kPatience)) throw std::runtime_error("no banner");
+    session->Pump(milliseconds(50));
+    const std::size_t before = session->BytesReceived();
+    session->Type(U" ");
+    if (!session->WaitForText("Toggle Flashing", kPatience)) throw std::runtime_error("no screen");
+    session->Pump(milliseconds(20));  // the rest of the same update
+    first_screen_bytes = session->BytesReceived() - before;
+    for (int step = 0; step < 10; ++step) session->Key(VTERM_KEY_RIGHT);
+    session->Pump(milliseconds(100));
+  }
+  ~EditingScreen() {
+    session->Signal(SIGTERM);
+    session->WaitForExit(kPatience);
+  }
+};
+
+// One cursor move right or left on row 12 (columns 40 and 41), in turn: the bytes until the cursor
+// glyph shows at its new cell and has left the old one. The median, so a blink that falls into a
+// move does not count; also the bytes of the first editing screen.
+void ArrowBytes(benchmark::State& state, bool coloured) {
+  constexpr int kRow = 12;
+  EditingScreen screen(coloured);
+  PtySession& session = *screen.session;
+  std::vector<std::size_t> bytes;
+  int column = 40;
+  for (auto _ : state) {
+    const bool right = column == 40;
+    const int from = column;
+    column += right ? 1 : -1;
+    bytes.push_back(kvl::test::CursorMoveBytes(session, kRow, from, column, kPatience));
+  }
+  std::sort(bytes.begin(), bytes.end());
+  state.counters["median_bytes"] = static_cast<double>(bytes[bytes.size() / 2]);
+  state.counters["first_screen_bytes"] = static_cast<double>(screen.first_screen_bytes);
+}
+BENCHMARK_CAPTURE(ArrowBytes, empty_board, false)
+    ->Iterations(30)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ArrowBytes, coloured_board, true)
+    ->Iterations(30)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The idle editor's blinking on the coloured board: updates and bytes over four seconds, as
+// bytes per blink (the cursor hidden and shown again: two updates).
+void BlinkBytes(benchmark::State& state) {
+  EditingScreen screen(true);
+  PtySession& session = *screen.session;
+  session.Pump(milliseconds(300));
+  for (auto _ : state) {
+    int updates = 0;
+    std::size_t last = session.BytesReceived();
+    const std::size_t start = last;
+    for (int tick = 0; tick < 400; ++tick) {
+      session.Pump(milliseconds(10));
+      if (session.BytesReceived() != last) ++updates;
+      last = session.BytesReceived();
+    }
+    state.counters["updates"] = updates;
+    state.counters["bytes_per_blink"] =
+        updates == 0 ? 0.0 : 2.0 * static_cast<double>(last - start) / updates;
+  }
+}
+BENCHMARK(BlinkBytes)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A burst: 1000 arrow keys typed at once (right and left in turn, in one write), then the
+// bytes and the updates that come.
+void ArrowBurst(benchmark::State& state) {
+  EditingScreen screen(true);
+  PtySession& session = *screen.session;
+  session.Pump(milliseconds(100));
+  for (auto _ : state) {
+    std::string keys;
+    for (int key = 0; key < 1000; ++key) keys += key % 2 == 0 ? "\x1b[C" : "\x1b[D";
+    keys += "\x1b[C";  // the cursor ends one cell to the right
+    const std::size_t before = session.BytesReceived();
+    session.Send(keys);
+    int updates = 0;
+    std::size_t last = before;
+    for (int tick = 0; tick < 30; ++tick) {
+      session.Pump(milliseconds(10));
+      if (session.BytesReceived() != last) ++updates;
+      last = session.BytesReceived();
+    }
+    state.counters["bytes"] = static_cast<double>(last - before);
+    state.counters["updates"] = updates;
+  }
+}
+BENCHMARK(ArrowBurst)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -18,7 +18,7 @@ namespace {
 // Shows nothing and always has a key, so a locked world's wait ends at once.
 class SilentPort : public kvl::Port {
  public:
-  void Present(const kvl::Page&) override {}
+  void Present(const kvl::Page&, const kvl::PageChanges&) override {}
   std::string NextKey(double) override { return "k"; }
   double TimeOfDay() override { return 0; }
   void Pause(double) override {}

@@ -37,7 +37,8 @@ Grid Picture(const Options& options, const WorldBytes& world, std::ostream& err)
   if (!EditorOpens(verdict)) throw RenderError(kExitRefused, VerdictText(verdict));
   if (verdict == Verdict::kNewWorld || verdict == Verdict::kEmpty)
     err << "kvlrender: " << options.world << ": note: " << VerdictText(verdict) << "\n";
-  return options.screen ? ScreenPicture(world) : BoardPicture(world, options.board);
+  return options.screen ? ScreenPicture(world, options.extended)
+                        : BoardPicture(world, options.board);
 }
 
 [[noreturn]] void CannotWrite(const std::string& output, int error) {
@@ -118,12 +119,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_i
 
 Options ParseOptions(const std::vector<std::string>& args) {
   // Long-only options get codes past every character.
-  enum : int { kAnsi = 256, kInfo, kScreen, kBoard };
+  enum : int { kAnsi = 256, kInfo, kScreen, kExtended, kBoard };
   static const option kLongOptions[] = {
-      {"output", required_argument, nullptr, 'o'},   {"ansi", no_argument, nullptr, kAnsi},
-      {"info", no_argument, nullptr, kInfo},         {"screen", no_argument, nullptr, kScreen},
-      {"board", required_argument, nullptr, kBoard}, {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0},
+      {"output", required_argument, nullptr, 'o'},
+      {"ansi", no_argument, nullptr, kAnsi},
+      {"info", no_argument, nullptr, kInfo},
+      {"screen", no_argument, nullptr, kScreen},
+      {"extended", no_argument, nullptr, kExtended},
+      {"board", required_argument, nullptr, kBoard},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
   };
   std::vector<std::string> words{"kvlrender"};
   words.insert(words.end(), args.begin(), args.end());
@@ -160,6 +166,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
       case kScreen:
         options.screen = true;
         break;
+      case kExtended:
+        options.extended = true;
+        break;
       case kBoard: {
         const std::string n = optarg;
         if (n != "1" && n != "2") Usage("--board takes 1 or 2, not " + n);
@@ -185,14 +194,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (options.world.empty()) Usage("name a world file");
   if (options.output.empty() && options.action == Action::kPng) Usage("-o needs a file name");
   if (options.screen && board_given) Usage("--screen shows board 1; leave out --board");
+  if (options.extended && !options.screen) Usage("--extended goes with --screen");
   if (options.action == Action::kInfo && (options.screen || board_given))
     Usage("--info covers the whole file; leave out --board and --screen");
   return options;
 }
 
 std::string UsageText() {
-  return "Usage: kvlrender WORLD -o PICTURE.png [--board=1|2 | --screen]\n"
-         "       kvlrender WORLD --ansi [--board=1|2 | --screen]\n"
+  return "Usage: kvlrender WORLD -o PICTURE.png [--board=1|2 | --screen [--extended]]\n"
+         "       kvlrender WORLD --ansi [--board=1|2 | --screen [--extended]]\n"
          "       kvlrender WORLD --info\n"
          "Pictures and checks of a world file, as the editor shows and loads it.\n"
          "The world file is only read, never written.\n"
@@ -203,6 +213,7 @@ std::string UsageText() {
          "  --info             list size, lock flag, header values, players and limited colours\n"
          "  --board=N          board 1 (the default) or 2\n"
          "  --screen           the whole 80 x 25 editing screen instead of one board\n"
+         "  --extended         with --screen: as kvledit -e shows it, with the info line\n"
          "  -h, --help         show this help\n"
          "  -V, --version      show the version\n"
          "\n"

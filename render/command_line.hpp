@@ -15,6 +15,7 @@ struct Options {
   std::string output;  // for kPng; "-" is standard output
   int board = 1;
   bool screen = false;
+  bool extended = false;  // the screen as the extended mode shows it, info line included
 };
 
 // Throws RenderError (kExitUsage) for a command line that does not make sense.

@@ -61,10 +61,11 @@ class TempFolder {
 // The editor up to the end of its world-name prompt, with the world file open.
 class HeadlessEditor {
  public:
-  explicit HeadlessEditor(const WorldBytes& world)
+  explicit HeadlessEditor(const WorldBytes& world, bool extended = false)
       : port_({"W", "O", "R", "L", "D", "\r", " "}),
         console_(port_, folder_.path()),
         editor_(console_) {
+    if (extended) editor_.ExtendedMode = 1;
     std::ofstream copy(folder_.path() / (std::string(kCopyName) + ".KVL"), std::ios::binary);
     copy.write(world.bytes.data(), static_cast<std::streamsize>(world.bytes.size()));
     if (!copy.flush()) throw RenderError(kExitOutput, "cannot write a temporary copy of the world");
@@ -113,9 +114,12 @@ Grid BoardPicture(const WorldBytes& world, int board) {
   return CropPage(headless.Visible(), kvl::kBoardRows, kvl::kBoardColumns);
 }
 
-Grid ScreenPicture(const WorldBytes& world) {
-  HeadlessEditor headless(world);
-  headless.Run([&] { headless.editor().BuildScreen(); });
+Grid ScreenPicture(const WorldBytes& world, bool extended) {
+  HeadlessEditor headless(world, extended);
+  headless.Run([&] {
+    headless.editor().BuildScreen();
+    headless.editor().EditingBegins();
+  });
   return CropPage(headless.Visible(), kvl::kScreenRows, kvl::kScreenColumns);
 }
 

@@ -11,7 +11,7 @@ namespace kvlrender {
 Grid BoardPicture(const WorldBytes& world, int board);
 
 // The whole 80 x 25 editing screen as the editor first shows it: sidebar, board, markers,
-// cursor glyph and player.
-Grid ScreenPicture(const WorldBytes& world);
+// cursor glyph and player; extended: as `kvledit -e` shows it, with the info line on row 24.
+Grid ScreenPicture(const WorldBytes& world, bool extended = false);
 
 }  // namespace kvlrender

@@ -35,10 +35,40 @@ void Console::SetColor(double foreground, double background) {
   colour_.background = static_cast<std::uint8_t>(bg % 8);
 }
 
+void Console::Put(int page, int index, const Cell& cell) {
+  Cell& here = pages_[page].cells[index];
+  if (here == cell) return;
+  here = cell;
+  if (page == visible_) changed_.set(index);
+}
+
+void Console::Replace(int page, const Page& with) {
+  for (std::size_t i = 0; i < with.cells.size(); ++i) Put(page, static_cast<int>(i), with.cells[i]);
+}
+
+void Console::Fill(int page, int from, int to, const Cell& cell) {
+  for (int i = from; i < to; ++i) Put(page, i, cell);
+}
+
+void Console::SetReversed(int row, int column, bool on) {
+  const int index = (row - 1) * kScreenColumns + (column - 1);
+  Cell cell = pages_[active_].cells[index];
+  cell.reversed = on;
+  Put(active_, index, cell);
+}
+
+void Console::ClearReversed() {
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+    Cell cell = pages_[active_].cells[i];
+    cell.reversed = false;
+    Put(active_, i, cell);
+  }
+}
+
 void Console::ClearScreen() {
   Cell blank = colour_;
   blank.code = ' ';
-  pages_[active_].cells.fill(blank);
+  Fill(active_, 0, kScreenRows * kScreenColumns, blank);
   cursor_row_ = 1;
   cursor_column_ = 1;
 }
@@ -47,7 +77,8 @@ void Console::ClearScreen() {
 // light grey on black, page 0 written and shown, the cursor home. The colours chosen with
 // SetColor stay for the writes that follow.
 void Console::SetTextMode() {
-  for (Page& page : pages_) page = Page{};
+  for (int page = 0; page < kPageCount; ++page) Replace(page, Page{});
+  if (visible_ != 0) changed_.set();
   active_ = 0;
   visible_ = 0;
   cursor_row_ = 1;
@@ -59,6 +90,8 @@ void Console::SelectPages(double active, double visible) {
   const long v = ToWhole(visible);
   if (!IsPage(a) || !IsPage(v)) RaiseError(kErrorOutOfRange);
   active_ = static_cast<int>(a);
+  // Another page on view: any of its cells may differ from the one presented.
+  if (v != visible_) changed_.set();
   visible_ = static_cast<int>(v);
 }
 
@@ -66,7 +99,7 @@ void Console::CopyPage(double from, double to) {
   const long f = ToWhole(from);
   const long t = ToWhole(to);
   if (!IsPage(f) || !IsPage(t)) RaiseError(kErrorOutOfRange);
-  pages_[t] = pages_[f];
+  if (f != t) Replace(static_cast<int>(t), pages_[f]);
 }
 
 // There is no video BIOS behind a terminal; the requests are kept so callers can be checked.

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,13 +40,11 @@ class Console {
   void CopyPage(double from, double to);
   // Puts back on the active page what an earlier copy of it (ActiveCopy) held.
   Page ActiveCopy() const { return pages_[active_]; }
-  void RestoreActive(const Page& copy) { pages_[active_] = copy; }
+  void RestoreActive(const Page& copy) { Replace(active_, copy); }
   void VideoBiosCall(int ax, int bx);
   // The reverse-video flag of one place of the active page (1-based), and of all of them.
-  void SetReversed(int row, int column, bool on) { pages_[active_].At(row, column).reversed = on; }
-  void ClearReversed() {
-    for (Cell& cell : pages_[active_].cells) cell.reversed = false;
-  }
+  void SetReversed(int row, int column, bool on);
+  void ClearReversed();
 
   // Keyboard.
   std::string PollKey();
@@ -105,6 +102,11 @@ class Console {
   struct OpenFile;
 
   void Present();
+  // Every change to a page cell goes through these, so the changes of the visible page since
+  // it was last presented are known without comparing pages.
+  void Put(int page, int index, const Cell& cell);
+  void Replace(int page, const Page& with);
+  void Fill(int page, int from, int to, const Cell& cell);
   void WriteCharacter(unsigned char code);
   void LineEnd();
   void ScrollTextArea();
@@ -126,7 +128,7 @@ class Console {
   int error_code_ = 0;
   std::string error_reason_;
   std::vector<std::string> told_;
-  std::optional<Page> presented_;  // the page the port was given last
+  PageChanges changed_ = PageChanges().set();  // visible cells changed since the last present
 };
 
 }  // namespace kvl

@@ -100,11 +100,11 @@ void Console::WriteLine(const std::string& text) {
 
 void Console::WriteCharacter(unsigned char code) {
   if (cursor_column_ == kWaiting) LineEnd();
-  Cell& place = pages_[active_].At(cursor_row_, cursor_column_);
+  const Cell& place = pages_[active_].At(cursor_row_, cursor_column_);
   Cell cell = colour_;
   cell.code = code;
   cell.reversed = place.reversed;
-  place = cell;
+  Put(active_, (cursor_row_ - 1) * kScreenColumns + (cursor_column_ - 1), cell);
   ++cursor_column_;
 }
 
@@ -118,13 +118,13 @@ void Console::LineEnd() {
 }
 
 void Console::ScrollTextArea() {
-  auto& cells = pages_[active_].cells;
-  std::copy(cells.begin() + kScreenColumns, cells.begin() + kTextRows * kScreenColumns,
-            cells.begin());
+  const auto& cells = pages_[active_].cells;
+  for (int i = 0; i < (kTextRows - 1) * kScreenColumns; ++i) {
+    Put(active_, i, cells[i + kScreenColumns]);
+  }
   Cell blank = colour_;
   blank.code = ' ';
-  std::fill(cells.begin() + (kTextRows - 1) * kScreenColumns,
-            cells.begin() + kTextRows * kScreenColumns, blank);
+  Fill(active_, (kTextRows - 1) * kScreenColumns, kTextRows * kScreenColumns, blank);
 }
 
 }  // namespace kvl

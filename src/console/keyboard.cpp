@@ -22,12 +22,12 @@ void Console::Pause(double seconds) {
   port_.Pause(seconds);
 }
 
-// The port only hears of the visible page when it differs from what it was given last, so a
-// wait that follows no drawing costs the terminal nothing.
+// The port only hears of the visible page when a cell of it changed since it was given last,
+// so a wait that follows no drawing costs the terminal nothing.
 void Console::Present() {
-  if (presented_ && *presented_ == VisiblePage()) return;
-  presented_ = VisiblePage();
-  port_.Present(*presented_);
+  if (changed_.none()) return;
+  port_.Present(VisiblePage(), changed_);
+  changed_.reset();
 }
 
 }  // namespace kvl

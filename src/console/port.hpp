@@ -45,8 +45,10 @@ class Port {
  public:
   virtual ~Port() = default;
 
-  // Shows the visible page. Called just before the program waits, not after every write.
-  virtual void Present(const Page& visible) = 0;
+  // Shows the visible page. Called just before the program waits, not after every write, and
+  // only when a cell may have changed: changed marks every cell that may differ from the page
+  // presented before (all of them the first time); the others are as they were.
+  virtual void Present(const Page& visible, const PageChanges& changed) = 0;
 
   // Waits at most timeout_seconds (0: do not wait) for the next key and returns it as a
   // PC key text: one character, or code 0 followed by a scan code (or a mouse report, above).

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 namespace kvl {
@@ -32,5 +33,8 @@ struct Page {
   }
   bool operator==(const Page&) const = default;
 };
+
+// One flag per cell of a page, in the order of Page::cells: the cells that may have changed.
+using PageChanges = std::bitset<kScreenRows * kScreenColumns>;
 
 }  // namespace kvl

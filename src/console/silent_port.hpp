@@ -14,7 +14,7 @@ class SilentPort : public Port {
  public:
   explicit SilentPort(std::deque<std::string> keys = {}) : keys_(std::move(keys)) {}
 
-  void Present(const Page&) override {}
+  void Present(const Page&, const PageChanges&) override {}
   // The next given key; once they are all taken, whatever OutOfKeys says.
   std::string NextKey(double timeout_seconds) override {
     if (keys_.empty()) return OutOfKeys(timeout_seconds);

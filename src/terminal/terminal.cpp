@@ -1,4 +1,4 @@
-// The ncursesw terminal port: full-screen life, drawing the page, keys, clock and pauses.
+// The terminal port: full-screen life, drawing the page, keys, clock and pauses.
 #include "terminal/terminal.hpp"
 
 #include <curses.h>
@@ -20,10 +20,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "console/cp437.hpp"
 #include "console/errors.hpp"
 #include "terminal/terminal_keys.hpp"
 #include "terminal/terminal_signals.hpp"
+#include "terminal/terminfo.hpp"
 
 namespace kvl {
 namespace {
@@ -31,7 +31,7 @@ namespace {
 // Rows 1-24 are the editing screen; row 25 is never used, so it is shown only where it fits.
 constexpr int kNeededRows = kScreenRows - 1;
 
-// ncursesw writes blanks for every non-ASCII glyph unless the character type is UTF-8.
+// Glyphs are written as UTF-8; the locale says so to whatever else reads it.
 void UseUtf8Locale() {
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -47,27 +47,47 @@ double Seconds(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-bool Has(const char* capability) {
-  const char* value = tigetstr(capability);
-  return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
-}
-
-// Refuses, before full-screen mode, a terminal type that is unknown or cannot place the
-// cursor (a dumb terminal, a printing one): on it the screen could not be shown.
-void CheckTerminalType() {
+// Loads the terminal description, refusing one that is unknown or cannot place the cursor
+// (a dumb terminal, a printing one): on it the screen could not be shown.
+void LoadTerminalType() {
   int status = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
     throw std::runtime_error("this terminal type is not known (check TERM)");
   }
-  const bool usable = Has("cup") && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
-  del_curterm(cur_term);
+  const bool usable = terminfo::Has("cup") && !terminfo::Flag("hc") && !terminfo::Flag("gn");
   if (!usable) {
+    del_curterm(cur_term);
     throw std::runtime_error("this terminal type cannot show a full screen (check TERM)");
   }
 }
 
-void SendTerminfo(const char* capability) {
-  if (Has(capability)) putp(tigetstr(capability));
+ColourTier Tier() {
+  if (!terminfo::Has("setaf") || !terminfo::Has("setab")) return ColourTier::kNone;
+  return TierFor(terminfo::Number("colors"), terminfo::Number("pairs"));
+}
+
+// Raw input, as the editor reads keys: no echo, no line editing, no signals from keys (Ctrl-C
+// and Ctrl-Z are keys), no translation either way (a line feed only moves down).
+termios RawModes(termios modes) {
+  modes.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+// Writes all of bytes with as few calls as the terminal allows; a terminal that went away
+// is noticed by the next read.
+void WriteAll(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 }  // namespace
@@ -76,127 +96,157 @@ Terminal::Terminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("needs a terminal");
   }
-  CheckTerminalType();
-  termios saved{};
-  tcgetattr(STDIN_FILENO, &saved);
+  LoadTerminalType();
+  tcgetattr(STDIN_FILENO, &saved_);
+  raw_ = RawModes(saved_);
   UseUtf8Locale();
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
-    throw std::runtime_error("this terminal type is not known (check TERM)");
-  }
-  active_ = true;
-  raw();
-  noecho();
-  nonl();
-  // Keys are read and decoded here, not by ncurses, so every sequence is taken whole; the
-  // keypad still sends the sequences the terminal description names for its keys.
-  keypad(stdscr, FALSE);
-  SendTerminfo("smkx");
+  tier_ = Tier();
+  writer_.emplace(ReadTerminalStrings(tier_));
+  // Keys are read and decoded here, so every sequence is taken whole, on top of the ones the
+  // terminal description names for its keys. The keypad stays in its normal mode (its digits
+  // are digits) and printing in the last column wraps, as the drawing expects.
   decoder_.emplace(TerminfoKeys());
-  curs_set(0);
-  leaveok(stdscr, TRUE);
-  if (has_colors()) {
-    start_color();
-    tier_ = TierFor(COLORS, COLOR_PAIRS);
-    InitColourPairs(tier_);
-  }
-  // After newterm, so these replace the handlers ncurses installs for SIGINT, SIGTERM and
-  // SIGWINCH.
-  terminal_signals::Install(RestoreBytes(), saved);
+  enter_ = terminfo::String("smcup") + terminfo::String("rmkx") + terminfo::String("smam") +
+           terminfo::String("civis");
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
+  active_ = true;
+  terminal_signals::Install(RestoreBytes(), saved_);
+  ReadSize();
+  std::string out = enter_;
+  writer_->Clear(out);
+  WriteAll(out);
 }
 
 Terminal::~Terminal() {
   Restore();
+  if (cur_term != nullptr) del_curterm(cur_term);
 }
 
 void Terminal::Restore() {
   if (!active_) return;
   active_ = false;
-  SendTerminfo("rmkx");
-  endwin();
+  std::string out = RestoreBytes();
+  // Without an alternate screen the prompt comes on the bottom row.
+  if (!terminfo::Has("rmcup")) out += terminfo::String("cup", lines_ - 1, 0);
+  WriteAll(out);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
   terminal_signals::Disarm();
 }
 
 void Terminal::Finish(const Page& last) {
   if (!active_) return;
   Restore();
-  std::string image = NormalScreenImage(last, tier_);
-  std::fwrite(image.data(), 1, image.size(), stdout);
-  std::fflush(stdout);
+  WriteAll(NormalScreenImage(last, tier_));
 }
 
 bool Terminal::TooSmall() const {
-  return LINES < kNeededRows || COLS < kScreenColumns;
+  return lines_ < kNeededRows || columns_ < kScreenColumns;
 }
 
-void Terminal::Present(const Page& visible) {
-  last_ = visible;
-  Draw();
+void Terminal::Present(const Page& visible, const PageChanges& changed) {
+  for (std::size_t i = 0; i < page_.cells.size(); ++i) {
+    if (changed[i]) page_.cells[i] = visible.cells[i];
+  }
+  undrawn_ |= changed;
+  presented_ = true;
+  std::string out;
+  Draw(out);
+  WriteAll(out);
 }
 
-void Terminal::ShowTooSmall() {
-  werase(stdscr);
+void Terminal::ShowTooSmall(std::string& out) {
+  writer_->Clear(out);
+  // The message in the terminal's plain light grey on black.
+  out += terminfo::String("sgr0");
+  if (tier_ != ColourTier::kNone)
+    out += terminfo::String("setaf", 7) + terminfo::String("setab", 0);
   char size[64];
-  std::snprintf(size, sizeof size, "This window is %d x %d.", COLS, LINES);
+  std::snprintf(size, sizeof size, "This window is %d x %d.", columns_, lines_);
   // Short lines, so the message reads whole even in a very small window.
   const char* message[] = {size, "kvledit needs at least", "80 columns and 24 rows.",
                            "Please make the window larger."};
   int row = 0;
-  for (const char* line : message) mvwaddstr(stdscr, row++, 0, line);
-  wnoutrefresh(stdscr);
-  doupdate();
+  for (const char* line : message) {
+    if (row >= lines_) break;
+    out += terminfo::String("cup", row++, 0);
+    out.append(line, std::min<std::size_t>(std::strlen(line), columns_));
+  }
+  writer_->Forget();
   too_small_shown_ = true;
-  shown_.reset();
 }
 
-void Terminal::Draw() {
-  if (!active_ || !last_) return;
+void Terminal::Draw(std::string& out) {
+  if (!active_ || !presented_) return;
   if (TooSmall()) {
-    ShowTooSmall();
+    if (!too_small_shown_) ShowTooSmall(out);
     return;
   }
   if (too_small_shown_) {
-    werase(stdscr);
+    writer_->Clear(out);
     too_small_shown_ = false;
   }
-  const Page& page = *last_;
-  for (int row = 1; row <= std::min(kScreenRows, LINES); ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = page.At(row, column);
-      if (shown_ && shown_->At(row, column) == cell) continue;
-      CellLook look = LookFor(tier_, cell.foreground, cell.background);
-      attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (cell.blink ? A_BLINK : A_NORMAL);
-      if (tier_ == ColourTier::kNone && (cell.background & 7) != 0) attributes |= A_REVERSE;
-      wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.code)), L'\0'};
-      cchar_t shown;
-      setcchar(&shown, glyph, attributes, PairFor(tier_, cell.foreground, cell.background),
-               nullptr);
-      // At the bottom-right cell this reports ERR (the cursor cannot advance) but draws.
-      mvwadd_wch(stdscr, row - 1, column - 1, &shown);
-    }
-  }
-  shown_ = page;
-  wnoutrefresh(stdscr);
-  doupdate();
+  writer_->Update(page_, undrawn_, out);
+  undrawn_.reset();
 }
 
 void Terminal::CheckInterrupted() const {
   if (int signal = terminal_signals::Pending()) throw Interrupted{signal};
 }
 
-void Terminal::Resized() {
+void Terminal::ReadSize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resize_term(size.ws_row, size.ws_col);
+    lines_ = size.ws_row;
+    columns_ = size.ws_col;
+  } else {
+    lines_ = std::max(terminfo::Number("lines"), 1);
+    columns_ = std::max(terminfo::Number("cols"), 1);
   }
-  shown_.reset();
-  werase(stdscr);
-  clearok(curscr, TRUE);
-  Draw();
+  writer_->SetSize(lines_, columns_);
+}
+
+// The whole screen drawn afresh at the terminal's size, in one write.
+void Terminal::Repaint() {
+  ReadSize();
+  std::string out;
+  too_small_shown_ = false;
+  writer_->Clear(out);
+  Draw(out);
+  WriteAll(out);
+}
+
+// Ctrl-Z from the shell's side (a stop signal sent to the program): the terminal is given
+// back as it was, the program stops, and full-screen mode returns when it is continued.
+void Terminal::Suspend() {
+  WriteAll(RestoreBytes());
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+  terminal_signals::StopHere();
+  Resume();
+}
+
+void Terminal::Resume() {
+  terminal_signals::TakeContinued();
+  terminal_signals::TakeResize();  // the repaint below is at the size of now
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
+  WriteAll(enter_);
+  Repaint();
+}
+
+void Terminal::HandleSignals() {
+  if (terminal_signals::TakeSuspend()) {
+    Suspend();
+  } else if (terminal_signals::TakeContinued()) {
+    // Stopped and continued from outside: the shell may have changed the modes meanwhile.
+    Resume();
+  } else if (terminal_signals::TakeResize()) {
+    Repaint();
+  }
 }
 
 // Reads what the terminal has sent into the decoder; false when nothing came before wait_ms.
 bool Terminal::ReadInput(int wait_ms) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
+  input_left_ = false;
   const int ready = poll(&input, 1, wait_ms);
   if (ready <= 0) return false;
   if ((input.revents & POLLIN) == 0) {
@@ -204,8 +254,9 @@ bool Terminal::ReadInput(int wait_ms) {
     if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) throw Interrupted{SIGHUP};
     return false;
   }
-  unsigned char bytes[256];
+  unsigned char bytes[4096];
   const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+  input_left_ = count == static_cast<ssize_t>(sizeof bytes);
   if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) throw Interrupted{SIGHUP};
   const double now = Seconds(std::chrono::steady_clock::now());
   for (ssize_t i = 0; i < count; ++i) decoder_->Feed(bytes[i], now);
@@ -221,7 +272,7 @@ std::string Terminal::NextKey(double timeout_seconds) {
               : Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(std::min(timeout_seconds, 1e6)));
   for (;;) {
-    if (terminal_signals::TakeResize()) Resized();
+    HandleSignals();
     const Clock::time_point now = Clock::now();
     decoder_->Advance(Seconds(now));
     while (decoder_->HasKey()) {
@@ -229,7 +280,12 @@ std::string Terminal::NextKey(double timeout_seconds) {
       std::string key = decoder_->TakeKey();
       if (!too_small_shown_) return key;
     }
-    if (!forever && now >= deadline) return {};
+    if (!forever && now >= deadline) {
+      // A read that filled the buffer may have left keys behind: take them before the page
+      // is drawn, so a burst of keys becomes one update.
+      if (input_left_ && ReadInput(0)) continue;
+      return {};
+    }
     int wait_ms = forever ? -1 : WaitMilliseconds(deadline - now);
     if (std::optional<double> pending = decoder_->Deadline()) {
       // An unfinished sequence is taken as it stands once its next byte is overdue.
@@ -263,7 +319,7 @@ void Terminal::Pause(double seconds) {
 }
 
 void Terminal::Bell() {
-  beep();
+  WriteAll(terminfo::Has("bel") ? terminfo::String("bel") : terminfo::String("flash"));
 }
 
 }  // namespace kvl

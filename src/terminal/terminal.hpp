@@ -1,5 +1,8 @@
-// The real port: the console's visible page on a terminal through ncursesw, keys from it.
+// The real port: the console's visible page on a terminal, drawn by difference with the
+// strings of its terminfo description, and keys read from it.
 #pragma once
+
+#include <termios.h>
 
 #include <optional>
 #include <string>
@@ -7,6 +10,7 @@
 #include "console/port.hpp"
 #include "console/screen.hpp"
 #include "terminal/key_decoder.hpp"
+#include "terminal/screen_writer.hpp"
 #include "terminal/terminal_colours.hpp"
 
 namespace kvl {
@@ -21,7 +25,7 @@ class Terminal : public Port {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  void Present(const Page& visible) override;
+  void Present(const Page& visible, const PageChanges& changed) override;
   // Throws kvl::Interrupted once a stop signal arrived or the terminal went away.
   std::string NextKey(double timeout_seconds) override;
   double TimeOfDay() override;
@@ -35,19 +39,31 @@ class Terminal : public Port {
   void Restore();
 
  private:
-  void Draw();
-  void ShowTooSmall();
+  void Draw(std::string& out);
+  void ShowTooSmall(std::string& out);
   bool TooSmall() const;
   void CheckInterrupted() const;
-  void Resized();
+  void ReadSize();
+  void Repaint();
+  void Suspend();
+  void Resume();
+  void HandleSignals();
   bool ReadInput(int wait_ms);
 
   ColourTier tier_ = ColourTier::kNone;
   bool active_ = false;
   bool too_small_shown_ = false;
-  std::optional<Page> last_;   // the page the console presented last
-  std::optional<Page> shown_;  // what the window holds now, if it holds a page
+  int lines_ = kScreenRows;
+  int columns_ = kScreenColumns;
+  termios saved_{};    // the terminal's modes before full-screen mode
+  termios raw_{};      // and during it
+  std::string enter_;  // what starts full-screen mode
+  std::optional<ScreenWriter> writer_;
+  bool presented_ = false;
+  Page page_;            // the page the console presented last
+  PageChanges undrawn_;  // its cells not drawn yet (while the window was too small)
   std::optional<KeyDecoder> decoder_;
+  bool input_left_ = false;  // the last read filled its buffer
 };
 
 // The last page as terminal output for the normal screen: colours through terminfo, glyphs

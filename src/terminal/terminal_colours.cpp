@@ -1,8 +1,6 @@
 // The colour tiers: nearest palette entries for the PC colours, and the colour pairs.
 #include "terminal/terminal_colours.hpp"
 
-#include <curses.h>
-
 #include "console/coloured_text.hpp"
 
 namespace kvl {
@@ -64,22 +62,6 @@ short PairFor(ColourTier tier, int foreground, int background) {
       break;
   }
   return 0;
-}
-
-void InitColourPairs(ColourTier tier) {
-  if (tier == ColourTier::kNone) return;
-  // Pair 0 is the terminal's default colours unless told otherwise; the 8-colour tier uses
-  // it for light grey on black.
-  if (tier == ColourTier::k8) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  const int foregrounds = tier == ColourTier::k8 ? 8 : kPcColours;
-  for (int bg = 0; bg < kBackgrounds; ++bg) {
-    for (int fg = 0; fg < foregrounds; ++fg) {
-      short pair = PairFor(tier, fg, bg);
-      if (pair == 0) continue;
-      CellLook look = LookFor(tier, fg, bg);
-      init_pair(pair, look.foreground, look.background);
-    }
-  }
 }
 
 }  // namespace kvl

@@ -21,7 +21,4 @@ CellLook LookFor(ColourTier tier, int foreground, int background);
 // 8 colours the 64 combinations fit in 64 pairs by swapping black on black into grey's slot.
 short PairFor(ColourTier tier, int foreground, int background);
 
-// Defines every pair the tier uses (after start_color). Never changes the palette itself.
-void InitColourPairs(ColourTier tier);
-
 }  // namespace kvl

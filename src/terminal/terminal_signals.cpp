@@ -15,6 +15,8 @@ namespace {
 volatile sig_atomic_t g_pending = 0;
 volatile sig_atomic_t g_armed = 0;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_suspend = 0;
+volatile sig_atomic_t g_continued = 0;
 char g_restore[512];
 std::size_t g_restore_length = 0;
 termios g_saved{};
@@ -28,6 +30,14 @@ void OnStop(int signal) {
 
 void OnResize(int) {
   g_resized = 1;
+}
+
+void OnSuspend(int) {
+  g_suspend = 1;
+}
+
+void OnContinue(int) {
+  g_continued = 1;
 }
 
 void OnCrash(int signal) {
@@ -64,20 +74,52 @@ void Install(const std::string& restore, const termios& saved) {
   for (int signal : kStopSignals) Set(signal, OnStop, 0);
   for (int signal : kCrashSignals) Set(signal, OnCrash, SA_RESETHAND);
   Set(SIGWINCH, OnResize, 0);
+  // The terminal is given back before the program stops, by the key reader (never halfway
+  // through an update), and taken again when it continues.
+  Set(SIGTSTP, OnSuspend, 0);
+  Set(SIGCONT, OnContinue, 0);
 }
 
 void Disarm() {
   g_armed = 0;
+  Set(SIGTSTP, SIG_DFL, 0);
+  Set(SIGCONT, SIG_DFL, 0);
 }
 
 int Pending() {
   return g_pending;
 }
 
-bool TakeResize() {
-  if (g_resized == 0) return false;
-  g_resized = 0;
+namespace {
+
+bool Take(volatile sig_atomic_t& flag) {
+  if (flag == 0) return false;
+  flag = 0;
   return true;
+}
+
+}  // namespace
+
+bool TakeResize() {
+  return Take(g_resized);
+}
+
+bool TakeSuspend() {
+  return Take(g_suspend);
+}
+
+bool TakeContinued() {
+  return Take(g_continued);
+}
+
+void StopHere() {
+  Set(SIGTSTP, SIG_DFL, 0);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  Set(SIGTSTP, OnSuspend, 0);
 }
 
 }  // namespace kvl::terminal_signals

@@ -22,4 +22,11 @@ int Pending();
 // Whether the window changed its size since the last call.
 bool TakeResize();
 
+// Whether a stop signal from outside (SIGTSTP) asked the program to stop, since the last call.
+bool TakeSuspend();
+// Stops the program the way that signal would have, returning once it is continued.
+void StopHere();
+// Whether the program was continued (SIGCONT) since the last call.
+bool TakeContinued();
+
 }  // namespace kvl::terminal_signals

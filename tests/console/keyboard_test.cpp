@@ -1,6 +1,8 @@
 // The keyboard queue, waiting and presenting, and the scripted port's clock that drives them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "console_fixture.hpp"
 
 namespace kvl::test {
@@ -40,6 +42,68 @@ TEST_F(ConsoleTest, WaitingPresentsOnlyAChangedVisiblePage) {
   EXPECT_EQ(port.Presents(), 2);
   EXPECT_EQ(RowTrimmed(port.LastPresented(), 1), "hidden");
   EXPECT_EQ(port.Clock(), 3.25);
+}
+
+// The port is told which cells changed: exactly those a write changed (conservatively, a cell
+// changed and changed back), all of them when another page comes on view.
+TEST(ConsoleChanges, PresentMarksTheCellsThatChanged) {
+  struct Case {
+    const char* what;
+    std::function<void(Console&)> act;
+    std::size_t marked;  // 0: nothing presented
+  };
+  const Case cases[] = {
+      {"two glyphs", [](Console& c) { c.WriteText("ab"); }, 2},
+      {"what the cells hold", [](Console& c) { c.WriteText("  "); }, 0},
+      {"a clear of a blank page", [](Console& c) { c.ClearScreen(); }, 0},
+      {"a clear in colour",
+       [](Console& c) {
+         c.SetColor(1, 2);
+         c.ClearScreen();
+       },
+       kScreenRows * kScreenColumns},
+      {"another page on view", [](Console& c) { c.SelectPages(1, 1); },
+       kScreenRows * kScreenColumns},
+      {"a hidden page",
+       [](Console& c) {
+         c.SelectPages(1, 0);
+         c.WriteText("hidden");
+       },
+       0},
+      {"a copy onto the visible page",
+       [](Console& c) {
+         c.SelectPages(1, 0);
+         c.WriteText("xyz");
+         c.CopyPage(1, 0);
+       },
+       3},
+      {"a scroll",
+       [](Console& c) {
+         c.MoveCursor(24, 1);
+         c.WriteText("a\n");
+       },
+       2},
+      {"a restored copy",
+       [](Console& c) {
+         const Page before = c.ActiveCopy();
+         c.WriteText("abc");
+         c.RestoreActive(before);
+       },
+       3},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ScriptedPort port;
+    Console console(port, dir.path());
+    port.Idle(10);
+    console.WaitForKey(1);
+    c.act(console);
+    console.WaitForKey(1);
+    EXPECT_EQ(port.Presents(), c.marked == 0 ? 1 : 2) << c.what;
+    if (c.marked != 0) {
+      EXPECT_EQ(port.LastChanged().count(), c.marked) << c.what;
+    }
+  }
 }
 
 TEST(ScriptedPortClock, TimeOfDayWrapsAtMidnightToTheHundredth) {

@@ -15,6 +15,9 @@ namespace {
 
 using kvl::Page;
 
+// The probe hands over its whole page each time; the port draws only what differs.
+const kvl::PageChanges kWhole = kvl::PageChanges().set();
+
 void Write(Page& page, int row, int column, std::string_view text) {
   for (char ch : text) page.At(row, column++).code = static_cast<unsigned char>(ch);
 }
@@ -37,7 +40,7 @@ Page GlyphPage() {
 
 int Glyphs(kvl::Terminal& terminal) {
   Page page = GlyphPage();
-  terminal.Present(page);
+  terminal.Present(page, kWhole);
   while (terminal.NextKey(-1).empty()) {
   }
   terminal.Finish(page);
@@ -49,7 +52,7 @@ int Keys(kvl::Terminal& terminal) {
   Write(page, 1, 1, "keys");
   int count = 0;
   for (;;) {
-    terminal.Present(page);
+    terminal.Present(page, kWhole);
     std::string key = terminal.NextKey(-1);
     if (key.empty()) continue;
     std::string line = std::to_string(++count) + ":";
@@ -66,7 +69,7 @@ int Idle(kvl::Terminal& terminal) {
   Page page;
   Write(page, 1, 1, "idle");
   do {
-    terminal.Present(page);
+    terminal.Present(page, kWhole);
   } while (terminal.NextKey(0.1) != "q");
   terminal.Finish(page);
   return 0;
@@ -77,7 +80,7 @@ int Bench(kvl::Terminal& terminal) {
   Write(page, 1, 1, "bench");
   std::uint8_t shade = 0;
   for (;;) {
-    terminal.Present(page);
+    terminal.Present(page, kWhole);
     std::string key = terminal.NextKey(-1);
     if (key == "q") break;
     if (key == "c") {

@@ -30,6 +30,7 @@ TEST(CommandLine, RefusesCommandLinesThatMakeNoSense) {
       {"W.KVL", "--ansi", "--board"},
       {"W.KVL", "--ansi", "--board", "1", "--screen"},
       {"W.KVL", "--info", "--screen"},
+      {"W.KVL", "--ansi", "--extended"},
       {"W.KVL", "V.KVL", "--info"},
       {"W.KVL", "--colour", "--info"},
       {"W.KVL", "--info=yes"},
@@ -56,6 +57,8 @@ TEST(CommandLine, ReadsBoardScreenAndOddFileNames) {
   EXPECT_EQ(screen.action, Action::kPng);
   EXPECT_EQ(screen.output, "-");
   EXPECT_TRUE(screen.screen);
+  EXPECT_FALSE(screen.extended);
+  EXPECT_TRUE(ParseOptions({"W.KVL", "--ansi", "--screen", "--extended"}).extended);
   EXPECT_EQ(screen.world, "-dash.kvl");
   const Options joined = ParseOptions({"--output=b.png", "w.kvl", "--board=2"});
   EXPECT_EQ(joined.action, Action::kPng);

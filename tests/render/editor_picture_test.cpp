@@ -80,6 +80,17 @@ TEST(EditorPicture, FirstEditingScreen) {
   for (int row : {24, 25}) EXPECT_EQ(RowText(screen, row, 1, 80), std::string(80, ' '));
 }
 
+TEST(EditorPicture, ExtendedScreenAddsOnlyTheInfoLine) {
+  const Grid plain = ScreenPicture(Read(Sample()));
+  const Grid extended = ScreenPicture(Read(Sample()), true);
+  EXPECT_EQ(RowText(extended, 24, 1, 16), " Board 1  Row 12");
+  EXPECT_EQ(extended.At(24, 2), MakeCell('B', 0, 7));
+  for (int row = 1; row <= 25; ++row) {
+    if (row == 24) continue;
+    EXPECT_EQ(RowText(extended, row, 1, 80), RowText(plain, row, 1, 80)) << "row " << row;
+  }
+}
+
 TEST(EditorPicture, NewWorldIsTheBlankWorldTheEditorCreates) {
   const Grid board = BoardPicture(WorldBytes{}, 1);
   EXPECT_EQ(board.At(1, 1), MakeCell(32, 15, 0));

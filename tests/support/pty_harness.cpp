@@ -277,4 +277,18 @@ bool EnterWorld(PtySession& editor, const std::u32string& name, milliseconds pat
   return true;
 }
 
+std::size_t CursorMoveBytes(PtySession& editor, int row, int from, int to, milliseconds patience) {
+  constexpr char32_t kCursor = U'\u253C';
+  const std::size_t before = editor.BytesReceived();
+  editor.Key(to > from ? VTERM_KEY_RIGHT : VTERM_KEY_LEFT);
+  const bool moved = editor.WaitFor(
+      [&] {
+        return editor.CellAt(row, to).glyph == kCursor && editor.CellAt(row, from).glyph != kCursor;
+      },
+      patience);
+  if (!moved) throw std::runtime_error("the cursor did not move");
+  editor.Pump(milliseconds(5));  // whatever of the same update is still on its way
+  return editor.BytesReceived() - before;
+}
+
 }  // namespace kvl::test

@@ -45,6 +45,8 @@ class PtySession {
   // Keys go through the emulator, so they follow the modes the program switched on.
   void Key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
   void Type(const std::u32string& text, VTermModifier modifiers = VTERM_MOD_NONE);
+  // Bytes as the terminal would send them, all in one write (keys typed at once).
+  void Send(const std::string& bytes) { OnOutput(bytes.data(), bytes.size(), this); }
 
   // Reads output for about the given time.
   void Pump(milliseconds duration);
@@ -92,6 +94,11 @@ class PtySession {
 // Answers the editor's world-name prompt with name and the banner with a key. Returns false
 // when the prompt or the banner did not show within patience.
 bool EnterWorld(PtySession& editor, const std::u32string& name, milliseconds patience);
+
+// Presses the arrow key that moves the editor's cursor glyph on row from column from to the
+// next column to (one cell either way), and returns the bytes that came until the glyph shows
+// there and has left from. Throws std::runtime_error when it does not move within patience.
+std::size_t CursorMoveBytes(PtySession& editor, int row, int from, int to, milliseconds patience);
 
 // The nearest PC colour (0-15) to an xterm palette index.
 int PcColourOfIndex(int index);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace kvl::test {
 
@@ -31,9 +33,19 @@ ScriptedPort& ScriptedPort::SetTime(double seconds) {
   return *this;
 }
 
-void ScriptedPort::Present(const Page& visible) {
+void ScriptedPort::Present(const Page& visible, const PageChanges& changed) {
+  if (presents_ > 0) {
+    for (std::size_t i = 0; i < visible.cells.size(); ++i) {
+      if (!changed[i] && visible.cells[i] != last_presented_.cells[i]) {
+        throw std::logic_error("a changed cell was not marked: " + std::to_string(i));
+      }
+    }
+  } else if (!changed.all()) {
+    throw std::logic_error("the first page presented was not marked whole");
+  }
   ++presents_;
   last_presented_ = visible;
+  last_changed_ = changed;
 }
 
 std::string ScriptedPort::NextKey(double timeout_seconds) {

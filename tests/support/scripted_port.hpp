@@ -24,7 +24,9 @@ class ScriptedPort : public Port {
   ScriptedPort& Idle(double seconds);
   ScriptedPort& SetTime(double seconds);
 
-  void Present(const Page& visible) override;
+  // Throws std::logic_error when a cell not marked changed differs from the page presented
+  // before: the console's record of changes must never miss one.
+  void Present(const Page& visible, const PageChanges& changed) override;
   std::string NextKey(double timeout_seconds) override;
   double TimeOfDay() override;
   void Pause(double seconds) override;
@@ -34,6 +36,7 @@ class ScriptedPort : public Port {
   int Presents() const { return presents_; }
   int Bells() const { return bells_; }
   const Page& LastPresented() const { return last_presented_; }
+  const PageChanges& LastChanged() const { return last_changed_; }
   bool ScriptDone() const { return script_.empty(); }
   std::size_t ItemsLeft() const { return script_.size(); }
 
@@ -48,6 +51,7 @@ class ScriptedPort : public Port {
   int presents_ = 0;
   int bells_ = 0;
   Page last_presented_{};
+  PageChanges last_changed_;
 };
 
 }  // namespace kvl::test

@@ -1,0 +1,94 @@
+// The bytes that bring a terminal from what it shows to a new page: a record of every cell
+// on the terminal, of its current colours and of its cursor, and the cheapest way there.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/screen.hpp"
+#include "terminal/terminal_colours.hpp"
+
+namespace kvl {
+
+// What the writer needs of a terminal type, taken from its description once, with every
+// parameter a page can need already expanded. Empty strings are capabilities it lacks.
+struct TerminalStrings {
+  ColourTier tier = ColourTier::kNone;
+  bool auto_margins = false;      // printing in the last column moves on to the next row
+  bool eats_newline = false;      // ... only once the next glyph comes (the cursor waits there)
+  bool erases_in_colour = false;  // erased cells take the current background
+  std::string line_start, left, right, down, up;  // one cell each
+  std::string erase_all, attributes_off, bold, blink, reverse;
+  // Index n: n cells (moves) or row / column n, 0-based (absolute ones).
+  std::vector<std::string> left_by, right_by, down_by, up_by, to_column, to_row;
+  std::vector<std::string> to_cell;                 // row * kScreenColumns + column, 0-based
+  std::vector<std::string> foreground, background;  // by terminal colour number
+};
+
+// Reads them from the terminal description in use (setupterm).
+TerminalStrings ReadTerminalStrings(ColourTier tier);
+
+class ScreenWriter {
+ public:
+  explicit ScreenWriter(TerminalStrings strings);
+
+  // The terminal's size; page rows below it are not drawn.
+  void SetSize(int height, int width) {
+    lines_ = height;
+    columns_ = width;
+  }
+
+  // Appends what clears the screen. Where erasing takes the current colours, every cell then
+  // shows a blank page cell (light grey on black); elsewhere the cells are cleared to the
+  // terminal's default colours, unknown, and all drawn by the next Update.
+  void Clear(std::string& out);
+  // What the terminal shows is no longer known (its screen was used by something else).
+  void Forget();
+
+  // Appends what brings the terminal to page: the cells marked in changed, and every cell
+  // whose look on the terminal is not known, where they differ from what it shows.
+  void Update(const Page& page, const PageChanges& changed, std::string& out);
+
+  // A terminfo string split around its select-graphic-rendition parameters, when it is one.
+  struct Rendition {
+    std::string text;
+    bool combinable = false;
+    std::string before, parameters, after;
+  };
+
+ private:
+  // How a cell shows: terminal colour numbers (-1: the default) and attributes.
+  struct Look {
+    short foreground = -1;
+    short background = -1;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    bool operator==(const Look&) const = default;
+  };
+
+  Look LookOf(const Cell& cell) const;
+  void SetLook(const Look& look, std::string& out);
+  void MoveTo(int row, int column, std::string& out);
+  std::optional<std::string> Horizontal(int row, int from, int to) const;
+  std::optional<std::string> Vertical(int from, int to) const;
+  bool Rewritable(int row, int from, int to, std::string* glyphs) const;
+  void Advance();
+
+  TerminalStrings strings_;
+  Rendition off_, bold_, blink_, reverse_;
+  std::vector<Rendition> foreground_, background_;
+  int lines_ = kScreenRows;
+  int columns_ = kScreenColumns;
+  std::array<Cell, kScreenRows * kScreenColumns> shown_{};
+  PageChanges known_;  // cells whose look on the terminal is in shown_
+  bool cursor_known_ = false;
+  bool wrap_pending_ = false;  // printed in the last column; the cursor waits there
+  int row_ = 0, column_ = 0;   // 0-based
+  bool look_known_ = false;
+  Look look_;
+};
+
+}  // namespace kvl

@@ -1,0 +1,216 @@
+// Drawing by difference, checked on an emulated terminal: after any run of page changes the
+// screen holds exactly what a full repaint of the page gives, on terminals of every colour
+// tier, with blinking and reversed cells, glyphs in every column and every row.
+// libvterm first: the terminfo header defines macros that would clash with its names.
+#include <vterm.h>
+// clang-format off
+#include <curses.h>
+#include <term.h>
+// clang-format on
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "console/cp437.hpp"
+#include "terminal/screen_writer.hpp"
+#include "terminal/terminfo.hpp"
+
+namespace kvl {
+namespace {
+
+struct TerminalType {
+  const char* name;
+  bool sixteen = false;  // its first 16 colours only, as a 16-colour terminal has them
+};
+// The colour tiers 256, 16, 8 (three kinds of terminal) and none.
+constexpr TerminalType kTypes[] = {
+    {"xterm-256color"}, {"xterm-256color", true}, {"linux"}, {"screen"}, {"xterm"}, {"vt100"},
+};
+
+// The strings of a terminal type, read the way the terminal port reads them.
+TerminalStrings StringsOf(const TerminalType& type) {
+  int status = 0;
+  EXPECT_EQ(setupterm(type.name, STDOUT_FILENO, &status), OK) << type.name;
+  ColourTier tier = terminfo::Has("setaf") && terminfo::Has("setab")
+                        ? TierFor(terminfo::Number("colors"), terminfo::Number("pairs"))
+                        : ColourTier::kNone;
+  if (type.sixteen) tier = ColourTier::k16;
+  TerminalStrings strings = ReadTerminalStrings(tier);
+  del_curterm(cur_term);
+  return strings;
+}
+
+class Emulator {
+ public:
+  Emulator() : vt_(vterm_new(kScreenRows, kScreenColumns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vt_); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  VTermScreenCell At(int index) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, {index / kScreenColumns, index % kScreenColumns}, &cell);
+    return cell;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+bool SameColour(const VTermColor& a, const VTermColor& b) {
+  if (VTERM_COLOR_IS_INDEXED(&a) != VTERM_COLOR_IS_INDEXED(&b)) return false;
+  if (VTERM_COLOR_IS_INDEXED(&a)) return a.indexed.idx == b.indexed.idx;
+  return VTERM_COLOR_IS_DEFAULT_FG(&a) == VTERM_COLOR_IS_DEFAULT_FG(&b) &&
+         VTERM_COLOR_IS_DEFAULT_BG(&a) == VTERM_COLOR_IS_DEFAULT_BG(&b) && a.rgb.red == b.rgb.red &&
+         a.rgb.green == b.rgb.green && a.rgb.blue == b.rgb.blue;
+}
+
+// Empty when the two screens agree, else where and how they differ first.
+std::string Difference(const Emulator& drawn, const Emulator& repainted) {
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+    const VTermScreenCell a = drawn.At(i), b = repainted.At(i);
+    // An erased cell holds no character; it shows as a space, whose foreground is not seen
+    // unless it is reversed.
+    const bool blank = (a.chars[0] == 0 || a.chars[0] == ' ') &&
+                       (b.chars[0] == 0 || b.chars[0] == ' ') && !a.attrs.reverse &&
+                       !b.attrs.reverse;
+    const bool same =
+        blank ? SameColour(a.bg, b.bg) && a.attrs.blink == b.attrs.blink &&
+                    a.attrs.reverse == b.attrs.reverse
+              : (a.chars[0] == 0 ? U' ' : a.chars[0]) == (b.chars[0] == 0 ? U' ' : b.chars[0]) &&
+                    SameColour(a.fg, b.fg) && SameColour(a.bg, b.bg) &&
+                    a.attrs.bold == b.attrs.bold && a.attrs.blink == b.attrs.blink &&
+                    a.attrs.reverse == b.attrs.reverse;
+    if (!same) {
+      return "row " + std::to_string(1 + i / kScreenColumns) + " column " +
+             std::to_string(1 + i % kScreenColumns) + ": glyph " + std::to_string(a.chars[0]) +
+             " vs " + std::to_string(b.chars[0]);
+    }
+  }
+  return {};
+}
+
+// What a fresh terminal shows after the page is drawn whole.
+void Repaint(const TerminalStrings& strings, const Page& page, Emulator& into) {
+  ScreenWriter writer(strings);
+  std::string out;
+  writer.Clear(out);
+  writer.Update(page, PageChanges().set(), out);
+  into.Feed(out);
+}
+
+// Random edits as an editor makes them: single cells, short runs in one look, whole rows,
+// sometimes the whole page; some cells marked changed keep what they held.
+class Edits {
+ public:
+  explicit Edits(unsigned seed) : random_(seed) {}
+
+  PageChanges Apply(Page& page) {
+    PageChanges changed;
+    const int runs = Pick(1, 6);
+    for (int run = 0; run < runs; ++run) {
+      const int start = Pick(0, kScreenRows * kScreenColumns - 1);
+      const int kind = Pick(0, 19);
+      const int length = kind == 0  ? kScreenRows * kScreenColumns
+                         : kind < 4 ? kScreenColumns
+                                    : Pick(1, 8);
+      Cell look = RandomCell();
+      for (int i = start; i < start + length; ++i) {
+        const int index = i % (kScreenRows * kScreenColumns);
+        if (Pick(0, 3) == 0) look = RandomCell();
+        if (Pick(0, 9) != 0)
+          page.cells[index] = {static_cast<std::uint8_t>(Pick(0, 255)), look.foreground, look.blink,
+                               look.background, look.reversed};
+        changed.set(index);
+      }
+    }
+    return changed;
+  }
+
+ private:
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  Cell RandomCell() {
+    return {0, static_cast<std::uint8_t>(Pick(0, 15)), Pick(0, 4) == 0,
+            static_cast<std::uint8_t>(Pick(0, 7)), Pick(0, 5) == 0};
+  }
+  std::mt19937 random_;
+};
+
+TEST(ScreenWriter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
+  for (const TerminalType& type : kTypes) {
+    const TerminalStrings strings = StringsOf(type);
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      Page page;
+      ScreenWriter writer(strings);
+      Emulator drawn;
+      std::string out;
+      writer.Clear(out);
+      drawn.Feed(out);
+      Edits edits(seed);
+      for (int step = 0; step < 150; ++step) {
+        const PageChanges changed = step == 0 ? PageChanges().set() : edits.Apply(page);
+        out.clear();
+        writer.Update(page, changed, out);
+        drawn.Feed(out);
+        Emulator repainted;
+        Repaint(strings, page, repainted);
+        const std::string difference = Difference(drawn, repainted);
+        ASSERT_EQ(difference, "") << type.name << type.sixteen << ", seed " << seed << ", step "
+                                  << step;
+      }
+    }
+  }
+}
+
+// The full repaint itself shows each cell's glyph, colours and blink as the tier gives them.
+TEST(ScreenWriter, RepaintShowsEveryCellAsTheTierGivesIt) {
+  for (const TerminalType& type : kTypes) {
+    const TerminalStrings strings = StringsOf(type);
+    Page page;
+    Edits(7).Apply(page);
+    for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+      page.cells[i].code = static_cast<std::uint8_t>(i % 256);
+      page.cells[i].foreground = static_cast<std::uint8_t>(i % 16);
+      page.cells[i].background = static_cast<std::uint8_t>((i / 16) % 8);
+      page.cells[i].blink = (i / 128) % 2 == 1;
+      page.cells[i].reversed = (i / 256) % 3 == 1;
+    }
+    Emulator screen;
+    Repaint(strings, page, screen);
+    for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+      const Cell& cell = page.cells[i];
+      const VTermScreenCell shown = screen.At(i);
+      const char32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
+      ASSERT_EQ(glyph, Cp437ToUnicode(cell.code)) << type.name << type.sixteen << " cell " << i;
+      ASSERT_EQ(shown.attrs.blink != 0, cell.blink) << type.name << type.sixteen << " cell " << i;
+      const CellLook look = LookFor(strings.tier, cell.foreground, cell.background);
+      const bool blank = glyph == U' ' && !cell.reversed;  // a blank's foreground is not seen
+      if (!blank) {
+        ASSERT_EQ(shown.attrs.bold != 0, look.bold) << type.name << " cell " << i;
+      }
+      if (strings.tier == ColourTier::kNone) {
+        ASSERT_EQ(shown.attrs.reverse != 0, (cell.background != 0) != cell.reversed)
+            << type.name << " cell " << i;
+        continue;
+      }
+      ASSERT_EQ(shown.attrs.reverse != 0, cell.reversed) << type.name << " cell " << i;
+      ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg) && VTERM_COLOR_IS_INDEXED(&shown.bg));
+      if (!blank) {
+        ASSERT_EQ(shown.fg.indexed.idx, look.foreground) << type.name << " cell " << i;
+      }
+      ASSERT_EQ(shown.bg.indexed.idx, look.background)
+          << type.name << type.sixteen << " cell " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvl
