@@ -19,15 +19,32 @@ std::string Record(const std::string& file, int board, int row, int column) {
   return file.size() < at + kCellRecordSize ? "" : file.substr(at, kCellRecordSize);
 }
 
-TEST(ExtendedInTerminal, EditsOnBothBoardsUndoAndSave) {
-  TempDir dir;
-  PtySession session(kEditor, {"-e"}, dir.path(), 24, 80);
-  auto file = [&] { return dir.Read("EDIT.KVL"); };
-  ASSERT_TRUE(EnterWorld(session, U"edit", kPatience)) << session.ScreenText();
-  ASSERT_TRUE(session.WaitFor([&] { return file().size() == kWorldFileLength; }, kPatience));
-  const std::string created = file();
-  ASSERT_TRUE(session.WaitForText(" Board 1  Row 12 Col 30", kPatience)) << session.ScreenText();
+// The editor in extended mode on the new world EDIT, with the cursor in the middle of board 1.
+class ExtendedInTerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(EnterWorld(session, U"edit", kPatience)) << session.ScreenText();
+    ASSERT_TRUE(session.WaitFor([&] { return file().size() == kWorldFileLength; }, kPatience));
+    created = file();
+    ASSERT_TRUE(session.WaitForText(" Board 1  Row 12 Col 30", kPatience)) << session.ScreenText();
+  }
 
+  std::string file() const { return dir.Read("EDIT.KVL"); }
+
+  void QuitWithoutSaving() {
+    session.Type(U"q");
+    ASSERT_TRUE(session.WaitForText("Save Y/N", kPatience));
+    session.Type(U"n");
+    session.Key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(session.WaitForExit(kPatience).has_value());
+  }
+
+  TempDir dir;
+  PtySession session{kEditor, {"-e"}, dir.path(), 24, 80};
+  std::string created;  // the world file as the new world was first saved
+};
+
+TEST_F(ExtendedInTerminal, EditsOnBothBoardsUndoAndSave) {
   session.Key(VTERM_KEY_DOWN);
   session.Type(U" ");  // board 1, row 13, column 30 (off the player's cell)
   session.Key(VTERM_KEY_RIGHT);
@@ -53,23 +70,12 @@ TEST(ExtendedInTerminal, EditsOnBothBoardsUndoAndSave) {
   EXPECT_EQ(Record(file(), 1, 13, 32), Record(created, 1, 13, 32));
   EXPECT_TRUE(file() == expected) << "the save wrote more or less than the three cells";
 
-  session.Type(U"q");
-  ASSERT_TRUE(session.WaitForText("Save Y/N", kPatience));
-  session.Type(U"n");
-  session.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(session.WaitForExit(kPatience).has_value());
+  QuitWithoutSaving();
 }
 
 // The mouse is asked for in extended mode only and switched off again at the end; a click
 // moves the cursor, a drag paints along its path as one step, the swatches choose colours.
-TEST(ExtendedInTerminal, TheMouseMovesTheCursorAndADragPaints) {
-  TempDir dir;
-  PtySession session(kEditor, {"-e"}, dir.path(), 24, 80);
-  auto file = [&] { return dir.Read("EDIT.KVL"); };
-  ASSERT_TRUE(EnterWorld(session, U"edit", kPatience)) << session.ScreenText();
-  ASSERT_TRUE(session.WaitFor([&] { return file().size() == kWorldFileLength; }, kPatience));
-  const std::string created = file();
-  ASSERT_TRUE(session.WaitForText(" Board 1  Row 12 Col 30", kPatience)) << session.ScreenText();
+TEST_F(ExtendedInTerminal, TheMouseMovesTheCursorAndADragPaints) {
   EXPECT_EQ(session.MouseMode(), VTERM_PROP_MOUSE_DRAG);
 
   session.Click(5, 10);
@@ -106,11 +112,7 @@ TEST(ExtendedInTerminal, TheMouseMovesTheCursorAndADragPaints) {
                    std::string("\xB2\x0C\x02\x00", 4));
   EXPECT_TRUE(file() == expected) << "the save wrote more or less than the painted cells";
 
-  session.Type(U"q");
-  ASSERT_TRUE(session.WaitForText("Save Y/N", kPatience));
-  session.Type(U"n");
-  session.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(session.WaitForExit(kPatience).has_value());
+  QuitWithoutSaving();
   EXPECT_EQ(session.MouseMode(), VTERM_PROP_MOUSE_NONE);
 }
 
