@@ -1,8 +1,10 @@
-// Arbitrary key streams, from the terminal's key events to the editor's commands: an editor on
-// a world in a temporary folder takes them all, and the checks are that the cursor never
-// leaves the board, that the program ends only by the quit command, and that the world file
-// changes only when a save ran (S, or the quit question answered y or Y), and then to exactly
-// the world in memory, with everything but board 1 as it was. The same keys then run in
+// Arbitrary key streams, from the terminal's bytes to the editor's commands, held to a model of
+// editing written apart from the editor (editor_model.hpp). An editor on a world in a temporary
+// folder takes the stream; before every key it asks for, its cells, cursor, selectors, modes
+// and player must be the model's, a save must have written the model's world and kept the
+// bytes past it, and the program may end only as the model's quit answer ends it. At a hang-up
+// a recovery copy must exist exactly when the world in memory differs from its file, hold that
+// world and the bytes past it, and leave the world file as it was. The same keys then run in
 // extended mode, where the history must lead back to the world as opened and forward again.
 //
 // The input is a stream of events:
@@ -12,49 +14,62 @@
 //   0xFE n      n hundredths of a second without keys, so the cursor blinks
 //   0xFB n      the clock starts n tenths of a second before midnight (the last such event
 //               counts), so that idle periods carry it across midnight
+//   0xFA        the terminal hangs up: the run ends there
 //   any other   that byte as a one-character key
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "console/console.hpp"
 #include "editor/editor.hpp"
+#include "editor_model.hpp"
+#include "editor_view.hpp"
+#include "require.hpp"
+#include "shell/recovery.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
 #include "terminal/key_decoder.hpp"
 #include "world/world_format.hpp"
+#include "world_layout.hpp"
 
 namespace {
 
+using kvl::fuzz::Record;
+using kvl::fuzz::Require;
+
 constexpr char kWorldName[] = "fuzz";
 constexpr char kWorldFile[] = "FUZZ.KVL";
-constexpr std::size_t kBoard2Offset = kvl::RecordOffset(kvl::kBoardCells + 1);
+constexpr char kCopyFile[] = "FUZZ.KVL.recovered";
 // Bytes past the world's end, which every save must keep.
 constexpr char kTail[] = "tail past the world";
-
-void Require(bool condition) {
-  if (!condition) abort();
-}
+// Stands in the script for a hang-up; never a key the terminal gives (those start with 0 or
+// are one character).
+const std::string kHangUp = "\xFF\xFA";
 
 // A world with a player, cells in blinking and high-background colours, cells whose codes the
-// console acts on when they are written (bell, tab, line feed, ...), a filled board 2, and a tail.
+// console acts on when they are written (bell, tab, line feed, ...), a filled board 2, and a
+// tail. The player's cell holds the colours opening stores there, so opening changes nothing.
 const std::string& World() {
   static const std::string file = [] {
-    kvl::WorldContent world;
-    world.header = "FUZZ    ";
-    world.header_values = {3, 0, 200, 255};
-    for (int i = 1; i <= kvl::kWorldCells; ++i) {
-      world.At(i) = {static_cast<std::uint8_t>(i % 7 == 0 ? i % 256 : 32),
-                     static_cast<std::uint8_t>(i % 32), static_cast<std::uint8_t>(i % 16), 0};
+    using kvl::fuzz::PutRecord;
+    using kvl::fuzz::RecordIndex;
+    std::string world(kvl::fuzz::kFileLength, '\0');
+    world.replace(0, 13, std::string("FUZZ    U\x03\x00\xC8\xFF", 13));
+    for (int i = 1; i <= kvl::fuzz::kRecords; ++i) {
+      PutRecord(world, i,
+                {static_cast<std::uint8_t>(i % 7 == 0 ? i % 256 : 32),
+                 static_cast<std::uint8_t>(i % 32), static_cast<std::uint8_t>(i % 16), 0});
     }
     const std::uint8_t acted_on[] = {7, 9, 10, 11, 12, 13, 28, 29, 30, 31};
     int column = 1;
-    for (std::uint8_t code : acted_on) world.At(kvl::CellIndex(1, 1, column++)) = {code, 4, 2, 0};
-    world.At(kvl::CellIndex(1, 23, 59)) = {10, 15, 0, 0};
-    world.At(kvl::CellIndex(1, 20, 40)) = {2, 14, 4, kvl::kPlayerStartKind};
-    return kvl::EncodeWorld(world) + kTail;
+    for (std::uint8_t code : acted_on)
+      PutRecord(world, RecordIndex(1, 1, column++), {code, 4, 2, 0});
+    PutRecord(world, RecordIndex(1, 23, 59), {10, 15, 0, 0});
+    PutRecord(world, RecordIndex(1, 20, 40), {2, 15, 1, 1});
+    return world + kTail;
   }();
   return file;
 }
@@ -62,111 +77,116 @@ const std::string& World() {
 // What the terminal key decoder may give: one non-zero character, or code 0 and a non-zero
 // scan code for an extended key.
 void CheckPcKey(const std::string& key) {
-  Require(key.size() == 1 || key.size() == 2);
-  if (key.size() == 2) Require(key[0] == '\0' && key[1] != '\0');
-  if (key.size() == 1) Require(key[0] != '\0');
+  Require(key.size() == 1 || key.size() == 2, "a decoded key's length");
+  if (key.size() == 2) Require(key[0] == '\0' && key[1] != '\0', "a decoded extended key");
+  if (key.size() == 1) Require(key[0] != '\0', "a decoded key of code 0");
 }
 
-// The scripted port, watching the editor at every key it is asked for.
+// The scripted port, holding the editor to the model at every key it is asked for.
 class CheckedPort : public kvl::test::ScriptedPort {
  public:
-  explicit CheckedPort(const kvl::test::TempDir& dir) : dir_(dir), expected_(World()) {}
+  explicit CheckedPort(const kvl::test::TempDir& dir) : dir_(dir) {}
 
-  void Watch(const kvl::Editor& editor) { editor_ = &editor; }
+  void Watch(const kvl::Editor& editor, kvl::UnsavedWorld& unsaved) {
+    editor_ = &editor;
+    unsaved_ = &unsaved;
+  }
 
-  // A key taken with a timeout of 0 or more comes from the main loop's poll; one taken without
-  // a limit is line input (the name, the banner key, the X and Q prompts). Such a wait lasts
-  // until a key comes, as on a terminal, so line input never polls for one.
+  // A key taken with a timeout of 0 or more comes from the command loop's poll; one taken
+  // without a limit is line input (the name, the banner key, the X and Q prompts). Such a wait
+  // lasts until a key comes, as on a terminal, so line input never polls for one.
   std::string NextKey(double timeout_seconds) override {
-    Check();
+    const bool polled = timeout_seconds >= 0;
+    Check(polled);
     std::string key = ScriptedPort::NextKey(timeout_seconds);
-    while (timeout_seconds < 0 && key.empty()) key = ScriptedPort::NextKey(timeout_seconds);
-    if (key.empty()) return key;
-    if (timeout_seconds >= 0) {
-      Command(key);
-    } else if (quitting_) {
-      Answer(key);
+    while (!polled && key.empty()) key = ScriptedPort::NextKey(timeout_seconds);
+    if (key == kHangUp) HangUp();
+    if (key.empty() || !model_) return key;
+    if (polled) {
+      model_->Command(key);
+    } else if (model_->entry != kvl::fuzz::EditorModel::Entry::kNone) {
+      open_number_ = !model_->Typed(key);
     }
     return key;
   }
 
-  // At the end of a run that stopped for want of keys (ended false) or by its own end.
+  // At the end of a run that stopped for want of keys or at a hang-up (ended false), or that
+  // the program ended itself.
   void CheckEnd(bool ended) {
-    Check();
-    if (!ended) {
-      Require(File() == expected_);
-      return;
-    }
-    Require(quitting_ && answered_);
-    if (answer_ == "y" || answer_ == "Y") {
-      CheckSave();
-    } else {
-      Require(File() == expected_);
-    }
+    if (!model_) return;
+    CheckState();
+    Require(ended == model_->ended, "the program ended other than by the quit answer");
+    Require(File() == model_->File(), "the world file at the end");
   }
 
  private:
   std::string File() const { return dir_.Read(kWorldFile); }
 
-  void Check() {
-    Require(editor_->CursorRow >= 1 && editor_->CursorRow <= kvl::kBoardRows);
-    Require(editor_->CursorColumn >= 1 && editor_->CursorColumn <= kvl::kBoardColumns);
-    if (save_pending_) {
-      save_pending_ = false;
-      CheckSave();
+  void Check(bool polled) {
+    if (!model_ && editor_->LoadStatus == 1) model_.emplace(World());
+    if (!model_) return;
+    if (open_number_) {
+      Require(model_->SettleOpenNumber(polled, editor_->PlayerChar), "a refused player code taken");
+      open_number_ = !polled;
+    }
+    Require(polled == (model_->entry == kvl::fuzz::EditorModel::Entry::kNone),
+            "line input where the model has none, or none where it has");
+    CheckState();
+    if (model_->Saves() != saves_seen_) {
+      saves_seen_ = model_->Saves();
+      Require(File() == model_->File(), "the saved file");
     }
   }
 
-  // The file is the world in memory, and nothing but board 1 differs from the world opened.
-  void CheckSave() {
-    const std::string file = File();
-    Require(file == editor_->WorldFileImage() + kTail);
-    Require(file.compare(0, kvl::kCellRecordsOffset, World(), 0, kvl::kCellRecordsOffset) == 0);
-    Require(file.compare(kBoard2Offset, std::string::npos, World(), kBoard2Offset) == 0);
-    expected_ = file;
+  // Runs before every key, so it is kept out of the coverage counts: it is the check, not the
+  // code under test, and tracing its loop would cost most of each run.
+  __attribute__((no_sanitize("coverage"))) void CheckState() const {
+    const kvl::fuzz::EditorModel& model = *model_;
+    const Record* cells = model.cells.data();
+    const float* codes = editor_->CellChar.data();
+    const float* foregrounds = editor_->CellForeground.data();
+    const float* backgrounds = editor_->CellBackground.data();
+    const float* kinds = editor_->CellKind.data();
+    for (int i = 1; i <= kvl::fuzz::kRecords; ++i) {
+      Require(codes[i] == cells[i].code && foregrounds[i] == cells[i].foreground &&
+                  backgrounds[i] == cells[i].background && kinds[i] == cells[i].kind,
+              "a cell");
+    }
+    Require(editor_->CursorRow == model.cursor_row && editor_->CursorColumn == model.cursor_column,
+            "the cursor");
+    Require(editor_->CurrentPattern == model.pattern && editor_->LastChar.size() == 1 &&
+                static_cast<std::uint8_t>(editor_->LastChar[0]) == model.last_char,
+            "the pattern or the last character");
+    Require(editor_->CurrentForeground == model.foreground &&
+                editor_->CurrentBackground == model.background &&
+                (editor_->Flashing == 1) == model.flashing,
+            "the colours or flashing");
+    Require((editor_->DrawMode == 1) == model.draw_mode, "draw mode");
+    Require(editor_->PlayerChar == model.player_char && editor_->PlayerRow == model.player_row &&
+                editor_->PlayerColumn == model.player_column,
+            "the player");
   }
 
-  void Command(const std::string& key) {
-    if (key == "s" || key == "S") {
-      Require(File() == expected_);
-      save_pending_ = true;
+  // The terminal is gone: what the editor keeps, then the end of the run.
+  void HangUp() {
+    if (model_) {
+      unsaved_->KeepUnsavedWorld("hang-up");
+      const std::string image = model_->Image();
+      const std::string file = File();
+      const bool differs = file.compare(0, kvl::fuzz::kFileLength, image) != 0;
+      Require(dir_.Exists(kCopyFile) == differs, "a recovery copy exactly when memory differs");
+      if (differs) Require(dir_.Read(kCopyFile) == image + kTail, "the recovery copy");
+      Require(file == model_->File(), "a hang-up changed the world file");
     }
-    if (key == "q" || key == "Q") quitting_ = true;
-  }
-
-  // The answer to the quit question as the line input reads it: Backspace and Escape edit the
-  // entry, Enter ends it, spaces around it do not count, and an entry with a comma is asked
-  // again.
-  void Answer(const std::string& key) {
-    if (answered_ || key.size() != 1) return;
-    const auto code = static_cast<unsigned char>(key[0]);
-    if (code == 13) {
-      const std::size_t first = entry_.find_first_not_of(' ');
-      const std::string trimmed =
-          first == std::string::npos
-              ? std::string()
-              : entry_.substr(first, entry_.find_last_not_of(' ') - first + 1);
-      entry_.clear();
-      if (trimmed.find(',') != std::string::npos) return;
-      answer_ = trimmed;
-      answered_ = true;
-    } else if (code == 8) {
-      if (!entry_.empty()) entry_.pop_back();
-    } else if (code == 27) {
-      entry_.clear();
-    } else if (code >= 32 && entry_.size() < 255) {
-      entry_ += key;
-    }
+    throw kvl::test::ScriptEnded{};
   }
 
   const kvl::test::TempDir& dir_;
   const kvl::Editor* editor_ = nullptr;
-  std::string expected_;
-  bool save_pending_ = false;
-  bool quitting_ = false;
-  bool answered_ = false;
-  std::string entry_;
-  std::string answer_;
+  kvl::UnsavedWorld* unsaved_ = nullptr;
+  std::optional<kvl::fuzz::EditorModel> model_;
+  bool open_number_ = false;
+  int saves_seen_ = 0;
 };
 
 // Turns the input into the port's script.
@@ -198,6 +218,8 @@ void Script(const std::uint8_t* data, std::size_t size, kvl::test::ScriptedPort&
       port.Idle(seconds);
     } else if (event == 0xFB && left >= 1) {
       port.SetTime(86400 - data[at++] / 10.0);
+    } else if (event == 0xFA) {
+      port.Key(kHangUp);
     } else if (event != 0x00) {
       port.Key(std::string(1, static_cast<char>(event)));
     }
@@ -238,6 +260,8 @@ void CheckHistory(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const kvl::test::TempDir dir;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    std::filesystem::remove_all(entry.path());
   dir.Write(kWorldFile, World());
 
   CheckedPort port(dir);
@@ -245,10 +269,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Script(data, size, port);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
-  port.Watch(editor);
+  kvl::UnsavedWorld unsaved(editor);
+  editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
+  port.Watch(editor, unsaved);
   bool ended = false;
   try {
-    Require(editor.Run() == 0);
+    Require(editor.Run() == 0, "the exit status");
     ended = true;
   } catch (const kvl::test::ScriptEnded&) {
   }

@@ -167,7 +167,7 @@ StartOptions ParseCommandLine(const std::vector<std::string>& args, const std::s
 }
 
 std::string UsageText() {
-  return "Usage: kvledit [WORLD]\n"
+  return "Usage: kvledit [-e] [WORLD]\n"
          "       kvledit --help | --version\n";
 }
 

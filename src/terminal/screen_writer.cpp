@@ -146,6 +146,7 @@ void ScreenWriter::Clear(std::string& out) {
   if (blanks) SetLook(LookOf(blank), out);
   out += strings_.erase_all;
   known_.reset();
+  unsynced_.set();
   if (blanks) {
     shown_.fill(blank);
     known_.set();
@@ -302,7 +303,8 @@ void ScreenWriter::Advance() {
 void ScreenWriter::Update(const Page& page, const PageChanges& changed, std::string& out) {
   const int rows = std::min(kScreenRows, lines_);
   for (int index = 0; index < rows * kScreenColumns; ++index) {
-    if (!changed[index] && known_[index]) continue;
+    if (!changed[index] && !unsynced_[index] && known_[index]) continue;
+    unsynced_.reset(index);
     const Cell& cell = page.cells[index];
     if (known_[index] && ShowAlike(shown_[index], cell)) continue;
     const int row = index / kScreenColumns;

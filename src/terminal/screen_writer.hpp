@@ -84,6 +84,9 @@ class ScreenWriter {
   int columns_ = kScreenColumns;
   std::array<Cell, kScreenRows * kScreenColumns> shown_{};
   PageChanges known_;  // cells whose look on the terminal is in shown_
+  // Cells the terminal may show otherwise than the last page given: after a clear, every cell,
+  // although a clear in the blank colours makes each one's look known.
+  PageChanges unsynced_;
   bool cursor_known_ = false;
   bool wrap_pending_ = false;  // printed in the last column; the cursor waits there
   int row_ = 0, column_ = 0;   // 0-based

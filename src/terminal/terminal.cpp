@@ -247,10 +247,12 @@ void Terminal::HandleSignals() {
 
 // Reads what the terminal has sent into the decoder; false when nothing came before wait_ms.
 bool Terminal::ReadInput(int wait_ms) {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
+  pollfd waits[] = {{STDIN_FILENO, POLLIN, 0}, {terminal_signals::WakeDescriptor(), POLLIN, 0}};
+  const pollfd& input = waits[0];
   input_left_ = false;
-  const int ready = poll(&input, 1, wait_ms);
+  const int ready = poll(waits, waits[1].fd < 0 ? 1 : 2, wait_ms);
   if (ready <= 0) return false;
+  if (waits[1].revents != 0) terminal_signals::DrainWake();  // the caller takes the flags
   if ((input.revents & POLLIN) == 0) {
     // The terminal behind standard input hung up (closed window, lost connection).
     if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) throw Interrupted{SIGHUP};

@@ -2,11 +2,13 @@
 // so the handlers themselves only use async-signal-safe calls.
 #include "terminal/terminal_signals.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace kvl::terminal_signals {
@@ -20,24 +22,40 @@ volatile sig_atomic_t g_continued = 0;
 char g_restore[512];
 std::size_t g_restore_length = 0;
 termios g_saved{};
+// A pipe each handler writes a byte into, so a signal that comes just before the key reader
+// starts to wait still ends the wait.
+int g_wake[2] = {-1, -1};
+
+void Wake() {
+  const int saved_errno = errno;
+  if (g_wake[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(g_wake[1], &byte, 1);
+  }
+  errno = saved_errno;
+}
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void OnStop(int signal) {
   if (g_pending == 0) g_pending = signal;
+  Wake();
 }
 
 void OnResize(int) {
   g_resized = 1;
+  Wake();
 }
 
 void OnSuspend(int) {
   g_suspend = 1;
+  Wake();
 }
 
 void OnContinue(int) {
   g_continued = 1;
+  Wake();
 }
 
 void OnCrash(int signal) {
@@ -71,6 +89,7 @@ void Install(const std::string& restore, const termios& saved) {
   std::memcpy(g_restore, restore.data(), g_restore_length);
   g_saved = saved;
   g_armed = 1;
+  if (g_wake[0] < 0 && pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
   for (int signal : kStopSignals) Set(signal, OnStop, 0);
   for (int signal : kCrashSignals) Set(signal, OnCrash, SA_RESETHAND);
   Set(SIGWINCH, OnResize, 0);
@@ -99,6 +118,16 @@ bool Take(volatile sig_atomic_t& flag) {
 }
 
 }  // namespace
+
+int WakeDescriptor() {
+  return g_wake[0];
+}
+
+void DrainWake() {
+  char bytes[64];
+  while (g_wake[0] >= 0 && read(g_wake[0], bytes, sizeof bytes) > 0) {
+  }
+}
 
 bool TakeResize() {
   return Take(g_resized);

@@ -19,6 +19,11 @@ void Disarm();
 // The stop signal that arrived (SIGINT, SIGTERM, SIGHUP, SIGQUIT), or 0.
 int Pending();
 
+// Becomes readable when a signal has come: wait on it beside the terminal's input, so that a
+// signal just before the wait still ends it (-1 when there is none). DrainWake empties it.
+int WakeDescriptor();
+void DrainWake();
+
 // Whether the window changed its size since the last call.
 bool TakeResize();
 

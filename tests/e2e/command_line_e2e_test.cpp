@@ -121,7 +121,7 @@ TEST_P(AnswersWithoutATerminal, OnTheStandardStreams) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, AnswersWithoutATerminal,
     testing::Values(
-        StreamCase{{"--help"}, 0, "Usage: kvledit [WORLD]\n", ""},
+        StreamCase{{"--help"}, 0, "Usage: kvledit [-e] [WORLD]\n", ""},
         StreamCase{{"--version"}, 0, "kvledit " KVL_VERSION "\n", ""},
         StreamCase{{"--bogus", "garden"}, 2, "", "kvledit: unknown option --bogus\n" + UsageText()},
         StreamCase{{}, 1, "", "kvledit: needs a terminal\n"},

@@ -203,5 +203,26 @@ TEST_F(TerminalPort, SmallWindowAsksForMoreRoomUntilResized) {
   EXPECT_TRUE(session().WaitFor([&] { return session().RowText(2) == "1: 121"; }, kPatience));
 }
 
+// A resize repaints the page whole, larger or after the too-small message alike.
+TEST_F(TerminalPort, ResizeRepaintsThePageWhole) {
+  Start("glyphs");
+  auto whole = [&] {
+    for (int code = 0; code < 256; ++code) {
+      if (session().CellAt(1 + code / 64, 1 + code % 64).glyph !=
+          Cp437ToUnicode(static_cast<std::uint8_t>(code)))
+        return false;
+    }
+    return session().CellAt(13, 32).glyph == U'X';
+  };
+  ASSERT_TRUE(session().WaitFor(whole, kPatience));
+  session().Resize(30, 100);
+  session().Pump(milliseconds(200));
+  EXPECT_TRUE(session().WaitFor(whole, kPatience)) << session().ScreenText();
+  session().Resize(20, 60);
+  ASSERT_TRUE(session().WaitForText("80 columns and 24 rows.", kPatience));
+  session().Resize(25, 80);
+  EXPECT_TRUE(session().WaitFor(whole, kPatience)) << session().ScreenText();
+}
+
 }  // namespace
 }  // namespace kvl::test

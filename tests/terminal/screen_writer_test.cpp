@@ -158,6 +158,9 @@ TEST(ScreenWriter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
       for (int step = 0; step < 150; ++step) {
         const PageChanges changed = step == 0 ? PageChanges().set() : edits.Apply(page);
         out.clear();
+        // Now and then the screen is cleared first, as after a resize or a return from a
+        // suspend: the cells the page keeps must come back unmarked.
+        if (step % 50 == 49) writer.Clear(out);
         writer.Update(page, changed, out);
         drawn.Feed(out);
         Emulator repainted;

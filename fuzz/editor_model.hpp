@@ -1,0 +1,211 @@
+// A small model of editing, written from the editor's key tables and kept apart from the
+// editor's code: what each key does to the cells, the cursor, the selectors, the modes and the
+// player, and what a save must write. It starts from a world file as the editor opens it.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "line_entry.hpp"
+#include "typed_number.hpp"
+#include "world_layout.hpp"
+
+namespace kvl::fuzz {
+
+class EditorModel {
+ public:
+  enum class Entry { kNone, kPlayerCode, kQuitAnswer };
+
+  // The world in file as the editor shows it after opening: loaded with its colours limited,
+  // the cursor at row 12, column 30, and the player (the last cell of kind 1 on board 1, or row
+  // 12, column 30 when there is none) stored again in the starting colours.
+  explicit EditorModel(const std::string& file) : cells(kRecords + 1), file_(file) {
+    for (int index = 1; index <= kRecords; ++index) cells[index] = LoadedRecord(file, index);
+    for (int index = 1; index <= kBoardRecords; ++index) {
+      if (cells[index].kind != 1) continue;
+      player_row = (index - 1) / kColumns + 1;
+      player_column = (index - 1) % kColumns + 1;
+      player_char = cells[index].code;
+    }
+    player_cell = RecordIndex(1, player_row, player_column);
+    DrawPlayer(false);
+  }
+
+  // A key of the command loop.
+  void Command(const std::string& key) {
+    if (key.size() == 2) {
+      const auto scan = static_cast<unsigned char>(key[1]);
+      if (scan == 72) --cursor_row;
+      if (scan == 75) --cursor_column;
+      if (scan == 77) ++cursor_column;
+      if (scan == 80) ++cursor_row;
+      CursorMoved();
+      return;
+    }
+    switch (key[0]) {
+      case ' ':
+        Place();
+        break;
+      case '\t':
+        draw_mode = !draw_mode;
+        if (draw_mode) Place();
+        break;
+      case 'c':
+      case 'C':
+        ++foreground;
+        if (flashing && foreground > 31) foreground = 16;
+        if (!flashing && foreground > 15) foreground = 0;
+        break;
+      case 'v':
+      case 'V':
+        background = (background + 1) % 16;
+        break;
+      case 'z':
+      case 'Z':
+        DrawPlayer(true);
+        break;
+      case 'x':
+      case 'X':
+        entry = Entry::kPlayerCode;
+        break;
+      case 'p':
+      case 'P':
+        pattern = (pattern + 1) % 14;
+        break;
+      case 'q':
+      case 'Q':
+        entry = Entry::kQuitAnswer;
+        break;
+      case 's':
+      case 'S':
+        Save();
+        break;
+      case '~':
+        DrawPlayer(false);
+        break;
+      case 'f':
+      case 'F':
+        flashing = !flashing;
+        foreground += flashing ? 16 : -16;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // A key typed into the open entry. Returns false when the entry is a number of a shape this
+  // model leaves open: the editor's answer then decides (SettleOpenNumber).
+  bool Typed(const std::string& key) {
+    const std::optional<std::string> line = line_.Key(key);
+    if (!line) return true;
+    if (entry == Entry::kQuitAnswer) {
+      if (line->find(',') != std::string::npos) return true;  // asked again
+      if (*line == "y" || *line == "Y") Save();
+      entry = Entry::kNone;
+      ended = true;
+      return true;
+    }
+    const TypedNumber number = ReadTypedNumber(*line);
+    if (number.kind == TypedNumber::Kind::kOpen) return false;
+    if (number.kind == TypedNumber::Kind::kNumber) TakePlayerCode(number.value);
+    return true;
+  }
+
+  // After an open entry: whether the editor took it (it is back in the command loop) and the
+  // code it took, which must be one the player may have.
+  bool SettleOpenNumber(bool taken, float code) {
+    if (!taken) return true;
+    if (!Acceptable(code)) return false;
+    player_char = static_cast<std::uint8_t>(code);
+    entry = Entry::kNone;
+    return true;
+  }
+
+  // The world's part of the file a save would write now.
+  std::string Image() const {
+    std::string image = file_.substr(0, kFileLength);
+    image.resize(kFileLength, '\0');
+    image[kLockFlagAt] = 'U';
+    for (int index = 1; index <= kRecords; ++index) PutRecord(image, index, cells[index]);
+    return image;
+  }
+
+  // The file as the last save left it (or as opened).
+  const std::string& File() const { return file_; }
+  int Saves() const { return saves_; }
+
+  std::vector<Record> cells;  // indexed 1 to 2714
+  int cursor_row = 12;
+  int cursor_column = 30;
+  int pattern = 1;
+  int foreground = 15;
+  int background = 1;
+  bool flashing = false;
+  bool draw_mode = false;
+  std::uint8_t last_char = 32;
+  int player_row = 12;
+  int player_column = 30;
+  std::uint8_t player_char = 2;
+  int player_cell = 0;
+  Entry entry = Entry::kNone;
+  bool ended = false;
+
+ private:
+  static constexpr std::array<int, 14> kPatterns = {219, 178, 177, 176, 32, 206, -1,
+                                                    4,   132, 157, 3,   6,  159, 8};
+
+  static bool Acceptable(float code) {
+    if (!(code >= 0 && code <= 255) || code != std::nearbyint(code)) return false;
+    return code != 7 && !(code >= 9 && code <= 13);
+  }
+
+  void TakePlayerCode(float typed) {
+    const float code = std::nearbyint(typed);
+    if (!Acceptable(code)) return;  // asked again
+    player_char = static_cast<std::uint8_t>(code);
+    entry = Entry::kNone;
+  }
+
+  void Place() {
+    const int code = kPatterns[pattern];
+    if (code >= 0) last_char = static_cast<std::uint8_t>(code);
+    cells[RecordIndex(1, cursor_row, cursor_column)] = {
+        last_char, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background), 0};
+  }
+
+  void CursorMoved() {
+    cursor_row = cursor_row < 1 ? 1 : cursor_row > kRows ? kRows : cursor_row;
+    cursor_column = cursor_column < 1 ? 1 : cursor_column > kColumns ? kColumns : cursor_column;
+    if (draw_mode) Place();
+  }
+
+  // The old player cell blank, the player stored (at the cursor when moved) in the current
+  // colours, then the cursor update; afterwards the last character is a space.
+  void DrawPlayer(bool to_cursor) {
+    if (to_cursor) {
+      player_row = cursor_row;
+      player_column = cursor_column;
+    }
+    cells[player_cell] = {32, 15, 0, 0};
+    player_cell = RecordIndex(1, player_row, player_column);
+    cells[player_cell] = {player_char, static_cast<std::uint8_t>(foreground),
+                          static_cast<std::uint8_t>(background), 1};
+    CursorMoved();
+    last_char = 32;
+  }
+
+  void Save() {
+    file_ = Image() + (file_.size() > kFileLength ? file_.substr(kFileLength) : "");
+    ++saves_;
+  }
+
+  std::string file_;
+  int saves_ = 0;
+  LineEntry line_;
+};
+
+}  // namespace kvl::fuzz

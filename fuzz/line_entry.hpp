@@ -1,0 +1,36 @@
+// A line typed at a prompt, as the user sees it taken: Backspace takes back the last character,
+// Escape the whole entry, Enter ends it; other control keys and extended keys do nothing, and
+// an entry holds at most 255 characters. The finished line has no spaces around it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace kvl::fuzz {
+
+class LineEntry {
+ public:
+  // The finished line when key is Enter; nothing otherwise.
+  std::optional<std::string> Key(const std::string& key) {
+    if (key.size() != 1) return std::nullopt;
+    const auto code = static_cast<unsigned char>(key[0]);
+    if (code == 13) {
+      std::string line;
+      const std::size_t first = typed_.find_first_not_of(' ');
+      if (first != std::string::npos)
+        line = typed_.substr(first, typed_.find_last_not_of(' ') - first + 1);
+      typed_.clear();
+      return line;
+    }
+    if (code == 8 && !typed_.empty()) typed_.pop_back();
+    if (code == 27) typed_.clear();
+    if (code >= 32 && typed_.size() < 255) typed_ += key;
+    return std::nullopt;
+  }
+
+ private:
+  std::string typed_;
+};
+
+}  // namespace kvl::fuzz
