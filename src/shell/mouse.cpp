@@ -75,6 +75,9 @@ void Press(Editor& e, const MouseReport& report) {
   const int row = report.row, column = report.column;
   if (OnBoard(row, column)) {
     if (report.button != MouseReport::kLeft) return;
+    // In draw mode too the drag is a step of its own: the stroke so far is closed first.
+    e.CommitStep();
+    e.BeginStep();
     e.CursorRow = static_cast<float>(row);
     e.CursorColumn = static_cast<float>(column);
     e.CursorMoved();
@@ -112,6 +115,10 @@ void Editor::TakeMouse(const MouseReport& report) {
                std::clamp<int>(report.column, 1, kBoardColumns));
       break;
     case MouseReport::kRelease:
+      if (MouseDragging == 1) {
+        CommitStep();  // the drag's step; a draw-mode stroke goes on as a new one
+        BeginStep();
+      }
       MouseDragging = 0;
       break;
   }

@@ -13,15 +13,26 @@ namespace {
 
 constexpr char kDeleteScan = 83;
 
+// A paste or fill is a step of its own also in draw mode, whose stroke is otherwise one step
+// until it ends: the stroke so far is closed first, and goes on as a new step after.
+template <void (Editor::*kOperation)()>
+void OwnStep(Editor& e) {
+  e.CommitStep();
+  e.BeginStep();
+  (e.*kOperation)();
+  e.CommitStep();
+  e.BeginStep();
+}
+
 constexpr Command kBlockCommands[] = {
     {"mM", nullptr, 0, [](Editor& e) { e.SelectionKey(); }, kEndsPass},
     {"\x1b", nullptr, 0, [](Editor& e) { e.ClearSelection(); }, kEndsPass},
     {"kK", nullptr, 0, [](Editor& e) { e.CopySelection(); }, kEndsPass},
-    {"gG", nullptr, 0, [](Editor& e) { e.PasteClipboard(); }, kEndsPass},
-    {"lL", nullptr, 0, [](Editor& e) { e.FillSelection(); }, kEndsPass},
-    {"", nullptr, 0, [](Editor& e) { e.EraseSelection(); }, kEndsPass,
+    {"gG", nullptr, 0, OwnStep<&Editor::PasteClipboard>, kEndsPass},
+    {"lL", nullptr, 0, OwnStep<&Editor::FillSelection>, kEndsPass},
+    {"", nullptr, 0, OwnStep<&Editor::EraseSelection>, kEndsPass,
      std::string_view(&kDeleteScan, 1)},
-    {"oO", nullptr, 0, [](Editor& e) { e.FloodFillAtCursor(); }, kEndsPass},
+    {"oO", nullptr, 0, OwnStep<&Editor::FloodFillAtCursor>, kEndsPass},
 };
 
 int Whole(float value) {

@@ -13,6 +13,10 @@ namespace {
 const std::string kCtrlZ("\x1A");
 const std::string kCtrlY("\x19");
 const std::string kDelete("\0S", 2);
+// A drag with the left button on board 1 from row 14, column 30 to column 33.
+const std::string kPress = MouseKeyText({MouseReport::kPress, MouseReport::kLeft, 14, 30});
+const std::string kDrag = MouseKeyText({MouseReport::kDrag, MouseReport::kLeft, 14, 33});
+const std::string kRelease = MouseKeyText({MouseReport::kRelease, MouseReport::kLeft, 14, 33});
 
 // Each sequence with undo and redo leaves the file and the screen exactly as the plain
 // sequence does.
@@ -53,6 +57,11 @@ TEST(History, UndoAndRedoGiveTheWorldOfThePlainSequence) {
        {"m", kPageDown, kEnd, "m", "l", "u"},
        {"m", kPageDown, kEnd, "m"}},
       {"selecting and copying are no steps", {" ", "m", r, "m", "k", "\x1b", "u", "u"}, {}},
+      {"a fill in draw mode is a step of its own",
+       {"\t", r, "m", r, "m", "c", "l", "u", "\t"},
+       {"\t", r, "m", r, "m", "c", "\t"}},
+      {"and so is a drag", {"\t", r, kPress, kDrag, kRelease, "u", "\t"}, {"\t", r, "\t"}},
+      {"the stroke before it stays a step", {"\t", r, kPress, kDrag, kRelease, "u", "u", "\t"}, {}},
   };
   for (const HistoryCase& c : cases) {
     SCOPED_TRACE(c.name);
