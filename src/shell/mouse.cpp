@@ -31,9 +31,14 @@ bool OnBoard(int row, int column) {
   return row >= 1 && row <= kBoardRows && column >= 1 && column <= kBoardColumns;
 }
 
+// Whether this drag has placed the item on a board cell.
+bool& Painted(Editor& e, int row, int column) {
+  return e.DragPainted[static_cast<std::size_t>((row - 1) * kBoardColumns + (column - 1))];
+}
+
 // Places the item on one cell of the drag, unless this drag placed there already.
 void PaintCell(Editor& e, int row, int column) {
-  bool& painted = e.DragPainted[static_cast<std::size_t>((row - 1) * kBoardColumns + (column - 1))];
+  bool& painted = Painted(e, row, column);
   e.PrevCursorRow = e.CursorRow;
   e.PrevCursorColumn = e.CursorColumn;
   e.CursorRow = static_cast<float>(row);
@@ -85,8 +90,7 @@ void Press(Editor& e, const MouseReport& report) {
     e.DragRow = e.CursorRow;
     e.DragColumn = e.CursorColumn;
     e.DragPainted.fill(false);
-    if (e.DrawMode == 1)
-      e.DragPainted[static_cast<std::size_t>((row - 1) * kBoardColumns + (column - 1))] = true;
+    if (e.DrawMode == 1) Painted(e, row, column) = true;  // the move placed it
     return;
   }
   if (const int pattern = SlotAt(row, column, kPaletteLeft, kPatternsPerRow); pattern >= 0) {
