@@ -5,7 +5,8 @@
 // bytes past it, and the program may end only as the model's quit answer ends it. At a hang-up
 // a recovery copy must exist exactly when the world in memory differs from its file, hold that
 // world and the bytes past it, and leave the world file as it was. The same keys then run in
-// extended mode, where the history must lead back to the world as opened and forward again.
+// extended mode, where the block keys and the mouse work too: the history must lead back to the
+// world as opened and forward again, and no board may hold more than one player.
 //
 // The input is a stream of events:
 //   0x00 s      an extended key: code 0 and the scan code s
@@ -15,6 +16,9 @@
 //   0xFB n      the clock starts n tenths of a second before midnight (the last such event
 //               counts), so that idle periods carry it across midnight
 //   0xFA        the terminal hangs up: the run ends there
+//   0xF9 a r c  a mouse report in extended mode (the terminal gives none otherwise): action
+//               1 + a % 3, button a / 3 % 4, screen row r % 26, column c % 81; raw SGR and
+//               older reports after 0xFC are decoded in extended mode too
 //   any other   that byte as a one-character key
 #include <algorithm>
 #include <cstddef>
@@ -24,6 +28,7 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "console/port.hpp"
 #include "editor/editor.hpp"
 #include "editor_model.hpp"
 #include "editor_view.hpp"
@@ -75,8 +80,18 @@ const std::string& World() {
 }
 
 // What the terminal key decoder may give: one non-zero character, or code 0 and a non-zero
-// scan code for an extended key.
-void CheckPcKey(const std::string& key) {
+// scan code for an extended key; where the mouse was asked for, also a mouse report on a
+// screen cell.
+void CheckPcKey(const std::string& key, bool mouse) {
+  if (const std::optional<kvl::MouseReport> report = kvl::MouseReportOf(key)) {
+    Require(mouse, "a mouse report that was not asked for");
+    Require(report->action >= kvl::MouseReport::kPress &&
+                report->action <= kvl::MouseReport::kRelease &&
+                report->button <= kvl::MouseReport::kRight && report->row >= 1 &&
+                report->column >= 1,
+            "a decoded mouse report");
+    return;
+  }
   Require(key.size() == 1 || key.size() == 2, "a decoded key's length");
   if (key.size() == 2) Require(key[0] == '\0' && key[1] != '\0', "a decoded extended key");
   if (key.size() == 1) Require(key[0] != '\0', "a decoded key of code 0");
@@ -189,14 +204,16 @@ class CheckedPort : public kvl::test::ScriptedPort {
   int saves_seen_ = 0;
 };
 
-// Turns the input into the port's script.
-void Script(const std::uint8_t* data, std::size_t size, kvl::test::ScriptedPort& port) {
-  kvl::KeyDecoder decoder;
+// Turns the input into the port's script; mouse: the terminal was asked for mouse reports, as
+// in extended mode.
+void Script(const std::uint8_t* data, std::size_t size, kvl::test::ScriptedPort& port,
+            bool mouse = false) {
+  kvl::KeyDecoder decoder({}, mouse);
   double clock = 0;
   auto decoded = [&] {
     while (decoder.HasKey()) {
       const std::string key = decoder.TakeKey();
-      CheckPcKey(key);
+      CheckPcKey(key, mouse);
       port.Key(key);
     }
   };
@@ -220,6 +237,15 @@ void Script(const std::uint8_t* data, std::size_t size, kvl::test::ScriptedPort&
       port.SetTime(86400 - data[at++] / 10.0);
     } else if (event == 0xFA) {
       port.Key(kHangUp);
+    } else if (event == 0xF9 && left >= 3) {
+      const std::uint8_t a = data[at], row = data[at + 1], column = data[at + 2];
+      at += 3;
+      if (mouse) {
+        port.Key(kvl::MouseKeyText({static_cast<kvl::MouseReport::Action>(1 + a % 3),
+                                    static_cast<kvl::MouseReport::Button>(a / 3 % 4),
+                                    static_cast<std::uint8_t>(row % 26),
+                                    static_cast<std::uint8_t>(column % 81)}));
+      }
     } else if (event != 0x00) {
       port.Key(std::string(1, static_cast<char>(event)));
     }
@@ -228,14 +254,27 @@ void Script(const std::uint8_t* data, std::size_t size, kvl::test::ScriptedPort&
   decoded();
 }
 
-// Extended mode on the same keys: undoing every step gives back the world as opened, byte for
-// byte in the file image, and redoing them all gives back the world before the undos.
+// At most one cell of each board is a player's.
+void CheckOnePlayerABoard(const kvl::Editor& editor) {
+  for (int board = 1; board <= kvl::kWorldBoards; ++board) {
+    int players = 0;
+    for (int row = 1; row <= kvl::kBoardRows; ++row) {
+      for (int column = 1; column <= kvl::kBoardColumns; ++column)
+        players += editor.CellKind[kvl::CellIndex(board, row, column)] == kvl::kPlayerStartKind;
+    }
+    Require(players <= 1, "a board with a second player");
+  }
+}
+
+// Extended mode on the same keys, with mouse reports: undoing every step gives back the world
+// as opened, byte for byte in the file image, and redoing them all gives back the world before
+// the undos.
 void CheckHistory(const std::uint8_t* data, std::size_t size) {
   static const kvl::test::TempDir dir;
   dir.Write(kWorldFile, World());
   kvl::test::ScriptedPort port;
   port.Type(std::string(kWorldName) + "\r").Key(" ");
-  Script(data, size, port);
+  Script(data, size, port, true);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
   editor.ExtendedMode = 1;
@@ -246,6 +285,7 @@ void CheckHistory(const std::uint8_t* data, std::size_t size) {
   } catch (const kvl::test::ScriptEnded&) {
   }
   if (opened.empty()) return;
+  CheckOnePlayerABoard(editor);
   editor.CommitStep();
   const std::string edited = editor.WorldFileImage();
   // The keys may have left steps undone; those stay beyond the redos counted here.

@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    kvl::Terminal terminal;
+    // The mouse belongs to extended mode; without it the terminal is never asked for reports.
+    kvl::Terminal terminal(options.extended);
     return RunEditor(terminal, options);
   } catch (const std::exception& failure) {
     // The terminal has been restored by the unwinding; the message lands on the normal screen.

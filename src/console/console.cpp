@@ -50,6 +50,21 @@ void Console::Fill(int page, int from, int to, const Cell& cell) {
   for (int i = from; i < to; ++i) Put(page, i, cell);
 }
 
+void Console::SetReversed(int row, int column, bool on) {
+  const int index = (row - 1) * kScreenColumns + (column - 1);
+  Cell cell = pages_[active_].cells[index];
+  cell.reversed = on;
+  Put(active_, index, cell);
+}
+
+void Console::ClearReversed() {
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+    Cell cell = pages_[active_].cells[i];
+    cell.reversed = false;
+    Put(active_, i, cell);
+  }
+}
+
 void Console::ClearScreen() {
   Cell blank = colour_;
   blank.code = ' ';

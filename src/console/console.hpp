@@ -42,6 +42,9 @@ class Console {
   Page ActiveCopy() const { return pages_[active_]; }
   void RestoreActive(const Page& copy) { Replace(active_, copy); }
   void VideoBiosCall(int ax, int bx);
+  // The reverse-video flag of one place of the active page (1-based), and of all of them.
+  void SetReversed(int row, int column, bool on);
+  void ClearReversed();
 
   // Keyboard.
   std::string PollKey();

@@ -100,8 +100,10 @@ void Console::WriteLine(const std::string& text) {
 
 void Console::WriteCharacter(unsigned char code) {
   if (cursor_column_ == kWaiting) LineEnd();
+  const Cell& place = pages_[active_].At(cursor_row_, cursor_column_);
   Cell cell = colour_;
   cell.code = code;
+  cell.reversed = place.reversed;
   Put(active_, (cursor_row_ - 1) * kScreenColumns + (cursor_column_ - 1), cell);
   ++cursor_column_;
 }

@@ -1,11 +1,45 @@
 // The console's only way to the outside world: a terminal for real, a script in tests.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/screen.hpp"
 
 namespace kvl {
+
+// A mouse report from the terminal. It travels as a key text of its own, which no PC key
+// text can be: code 0, kMouseMark, then the action, the button and the screen row and column
+// (1-based). Only extended mode asks the terminal for these.
+struct MouseReport {
+  enum Action : std::uint8_t { kPress = 1, kDrag = 2, kRelease = 3 };
+  enum Button : std::uint8_t { kNone = 0, kLeft = 1, kMiddle = 2, kRight = 3 };
+  Action action = kPress;
+  Button button = kLeft;
+  std::uint8_t row = 1;
+  std::uint8_t column = 1;
+  bool operator==(const MouseReport&) const = default;
+};
+
+inline constexpr char kMouseMark = '\xFF';
+
+inline std::string MouseKeyText(const MouseReport& report) {
+  return {'\0',
+          kMouseMark,
+          static_cast<char>(report.action),
+          static_cast<char>(report.button),
+          static_cast<char>(report.row),
+          static_cast<char>(report.column)};
+}
+
+inline std::optional<MouseReport> MouseReportOf(std::string_view key) {
+  if (key.size() != 6 || key[0] != '\0' || key[1] != kMouseMark) return std::nullopt;
+  return MouseReport{static_cast<MouseReport::Action>(key[2]),
+                     static_cast<MouseReport::Button>(key[3]), static_cast<std::uint8_t>(key[4]),
+                     static_cast<std::uint8_t>(key[5])};
+}
 
 class Port {
  public:
@@ -17,7 +51,8 @@ class Port {
   virtual void Present(const Page& visible, const PageChanges& changed) = 0;
 
   // Waits at most timeout_seconds (0: do not wait) for the next key and returns it as a
-  // PC key text: one character, or code 0 followed by a scan code. Empty when none came.
+  // PC key text: one character, or code 0 followed by a scan code (or a mouse report, above).
+  // Empty when none came.
   // A negative timeout waits without limit.
   virtual std::string NextKey(double timeout_seconds) = 0;
 

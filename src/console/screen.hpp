@@ -16,6 +16,9 @@ struct Cell {
   std::uint8_t foreground = 7;  // 0-15
   bool blink = false;
   std::uint8_t background = 0;  // 0-7
+  // Shown in reverse video on the terminal only (a selection); a display flag of the cell's
+  // place, kept when the cell is written over. Pictures and saved worlds never see it.
+  bool reversed = false;
 
   bool operator==(const Cell&) const = default;
 };

@@ -63,6 +63,24 @@ void Editor::RedrawBoard() {
   RedrawOnly = 0;
 }
 
+void Editor::ShowSelection() {
+  const std::optional<Block> block = Selection();
+  for (int row = 1; row <= kBoardRows; ++row) {
+    for (int column = 1; column <= kBoardColumns; ++column)
+      console_.SetReversed(row, column, block && block->Holds(row, column));
+  }
+}
+
+void Editor::DrawBlock(const Block& block) {
+  for (int row = block.top; row <= block.bottom; ++row) {
+    for (int column = block.left; column <= block.right; ++column) DrawBoardCell(row, column);
+  }
+  if (block.Holds(static_cast<int>(PlayerRow), static_cast<int>(PlayerColumn)))
+    WriteCharAt(console_, PlayerRow, PlayerColumn, PlayerForeground, PlayerBackground,
+                CharText(console_, PlayerChar));
+  MoveCursorGlyph();
+}
+
 void Editor::DrawBoardCell(double row, double column) {
   const int i = CellIndexAt(console_, CurrentBoard, row, column);
   WriteCharAt(console_, row, column, CellForeground[i], CellBackground[i],
@@ -95,6 +113,7 @@ void Editor::ShowBoardOnView() {
 // mode places nothing on the way, and the last-character slot keeps its character.
 void Editor::ChangeBoard() {
   CurrentBoard = CurrentBoard == 1 ? 2 : 1;
+  SelectionState = 0;
   PlayerRow = kStartRow;
   PlayerColumn = kStartColumn;
   PlayerChar = kNewPlayerChar;

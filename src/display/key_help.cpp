@@ -13,7 +13,6 @@ namespace {
 constexpr std::string_view kHelpRows[] = {
     "",
     " Keys",
-    "",
     " arrows       move the cursor",
     " Home / End   to column 1 / column 59",
     " PgUp / PgDn  to row 1 / row 23",
@@ -21,17 +20,19 @@ constexpr std::string_view kHelpRows[] = {
     " Tab          draw mode on or off",
     " P / C / V    next item / foreground / background",
     " F            blinking foreground on or off",
-    " Z            move the player to the cursor",
-    " X            type the player's character code",
-    " S            save",
-    " ~            repaint the screen",
+    " Z / X        player to the cursor / its code",
+    " S / ~        save / repaint the screen",
     " Q            quit (y or Y and Enter saves first)",
     " U or Ctrl+Z  undo",
     " R or Ctrl+Y  redo",
     " B            the other board",
     " I            pick the cell under the cursor",
+    " M            select a block / fix it; Esc clears",
+    " K / G        copy the block / paste at the cursor",
+    " L / Delete   fill the block / erase it",
+    " O            flood fill from the cursor",
+    " mouse        click: cursor, item, colour; drag: paint",
     " H, ? or F1   this help",
-    "",
     " Any key goes back to the board.",
 };
 
@@ -51,6 +52,7 @@ std::span<const Command> HelpCommands() {
 
 void Editor::ShowKeyHelp() {
   const Page before = console_.ActiveCopy();
+  console_.ClearReversed();
   console_.SetColor(kHelpForeground, kHelpBackground);
   for (int row = 1; row <= kBoardRows; ++row) {
     std::string text;

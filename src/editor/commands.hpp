@@ -41,5 +41,6 @@ std::span<const Command> BoardCommands();    // display/board.cpp: the other boa
 std::span<const Command> HelpCommands();     // display/key_help.cpp: the key help
 std::span<const Command> PickCommands();     // tools/colours.cpp: the cell as the current item
 std::span<const Command> MoveCommands();     // shell/cursor.cpp: the faster moves
+std::span<const Command> BlockCommands();    // tools/block_commands.cpp: blocks and fills
 
 }  // namespace kvl

@@ -82,6 +82,28 @@ class Editor : public EditorState {
   void PickCell();  // colours.cpp
   // shell/: the extended commands around the main loop's own.
   bool TakeExtendedKey();  // main_loop.cpp: whether an extended command took LastKey
+  // tools/: blocks and fills (block_commands.cpp), each one step of the history.
+  void SelectionKey();       // M: starts a selection at the cursor, or fixes the one stretching
+  void ClearSelection();     // Escape
+  void CopySelection();      // K
+  void PasteClipboard();     // G: its top-left corner at the cursor
+  void FillSelection();      // L: the current item in the current colours
+  void EraseSelection();     // Delete: blank cells
+  void FloodFillAtCursor();  // O
+  // The selection on view, or nothing.
+  std::optional<Block> Selection() const;  // block_commands.cpp
+  // The current item's character: the pattern's, or the last one placed.
+  std::string CurrentItemText();  // items.cpp
+  // The selectors stepped, as their keys step them, to a pattern or colour.
+  void ChoosePattern(float pattern);        // colours.cpp
+  void ChooseForeground(float foreground);  // colours.cpp
+  void ChooseBackground(float background);  // colours.cpp
+  // display/: the selection reversed on the terminal; a block of cells redrawn from the cell
+  // arrays, with the player and the cursor glyph on top.
+  void ShowSelection();                // board.cpp
+  void DrawBlock(const Block& block);  // board.cpp
+  // shell/: a mouse report (mouse.cpp).
+  void TakeMouse(const MouseReport& report);
 
   const History& history() const { return history_; }
 

@@ -27,7 +27,7 @@ struct OptionRow {
 };
 
 constexpr OptionRow kOptions[] = {
-    {"extended", 'e', "extended mode: undo, both boards, pick, key help, info line",
+    {"extended", 'e', "extended mode: undo, boards, blocks, fills, mouse, key help",
      [](StartOptions& options) { options.extended = true; }},
     {"help", 'h', "show this help and exit",
      [](StartOptions& options) { options.action = Action::kHelp; }},
@@ -193,11 +193,11 @@ std::string HelpText() {
       "  F          blinking foreground on or off\n"
       "  Z          move the player to the cursor\n"
       "  X          type the player's character code (0 to 255) and Enter\n"
-      "  S          save\n"
-      "  ~          repaint the screen\n"
+      "  S / ~      save / repaint the screen\n"
       "  Q          quit: y or Y and Enter saves first; any other answer does not\n"
-      "Letters work in either case. B (\"Change Board\") works with -e, as do U or Ctrl+Z\n"
-      "undo, R or Ctrl+Y redo, I pick, H ? F1 all keys, Home End PgUp PgDn jump.\n";
+      "Letters work in either case. With -e also B (\"Change Board\"), U or Ctrl+Z undo,\n"
+      "R or Ctrl+Y redo, I pick, H ? F1 all keys, Home End PgUp PgDn jump, M select,\n"
+      "K copy, G paste, L fill, Delete erase, O flood fill, and the mouse: click, drag.\n";
   return text;
 }
 

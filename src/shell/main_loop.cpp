@@ -70,7 +70,7 @@ constexpr Command kCommands[] = {
 
 // The extended commands, folder by folder; tried before the main loop's own in extended mode.
 std::span<const Command> (*const kExtendedTables[])() = {
-    HistoryCommands, BoardCommands, HelpCommands, PickCommands, MoveCommands,
+    HistoryCommands, BoardCommands, HelpCommands, PickCommands, MoveCommands, BlockCommands,
 };
 
 // The arrows, then the command table.
@@ -137,10 +137,17 @@ void Editor::MainLoop() {
       TakeKey(*this);
       continue;
     }
-    // Each key is one step of the history; a draw-mode stroke stays one step until it ends.
+    // Each key is one step of the history; a draw-mode stroke, or a drag of the mouse, stays
+    // one step until it ends.
     BeginStep();
-    if (!TakeExtendedKey()) TakeKey(*this);
-    if (DrawMode != 1) CommitStep();
+    if (const std::optional<MouseReport> mouse = MouseReportOf(LastKey)) {
+      TakeMouse(*mouse);
+    } else {
+      MouseDragging = 0;  // a key ends a drag whose release never came
+      if (!TakeExtendedKey()) TakeKey(*this);
+    }
+    if (DrawMode != 1 && MouseDragging != 1) CommitStep();
+    ShowSelection();
     ShowInfoLine();
   }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "console/cp437.hpp"
+#include "console/port.hpp"
 
 namespace kvl {
 namespace {
@@ -271,13 +272,44 @@ std::string Ss3Key(const std::string& middle, char final_byte, int modifiers) {
   return KeypadKey(final_byte);
 }
 
+// A mouse report's button byte (without its 32 offset in the older form), the action and the
+// cell. The wheel, buttons past the third and cells off any screen give no report.
+std::string MouseKey(int code, bool released, int column, int row) {
+  constexpr int kMotion = 32, kWheel = 64, kButtons = 3;
+  if ((code & kWheel) != 0 || column < 1 || row < 1 || column > 255 || row > 255) return {};
+  const int button = code & kButtons;  // the modifier bits (4, 8, 16) do not matter here
+  const bool motion = (code & kMotion) != 0;
+  const bool none = button == kButtons;         // the older form's release names no button
+  if (motion && (released || none)) return {};  // a move with no button held
+  MouseReport report;
+  report.action = released || none ? MouseReport::kRelease
+                  : motion         ? MouseReport::kDrag
+                                   : MouseReport::kPress;
+  report.button = none ? MouseReport::kNone : static_cast<MouseReport::Button>(button + 1);
+  report.row = static_cast<std::uint8_t>(row);
+  report.column = static_cast<std::uint8_t>(column);
+  return MouseKeyText(report);
+}
+
+// "Escape [ < b ; x ; y" ended by M (pressed or moved) or m (released).
+std::string SgrMouseKey(const std::string& middle, char final_byte) {
+  if (middle.size() < 2 || middle[0] != '<' ||
+      middle.find_first_not_of("0123456789;", 1) != std::string::npos)
+    return {};
+  const std::vector<int> numbers = Parameters(middle.substr(1));
+  if (numbers.size() != 3) return {};
+  return MouseKey(numbers[0], final_byte == 'm', numbers[1], numbers[2]);
+}
+
 }  // namespace
 
 std::string ExtendedKey(unsigned char scan_code) {
   return std::string(1, '\0') + static_cast<char>(scan_code);
 }
 
-KeyDecoder::KeyDecoder(const std::vector<std::pair<std::string, std::string>>& terminal_keys) {
+KeyDecoder::KeyDecoder(const std::vector<std::pair<std::string, std::string>>& terminal_keys,
+                       bool mouse)
+    : mouse_(mouse) {
   for (const auto& [bytes, key] : terminal_keys) {
     if (bytes.size() >= 3 && bytes[0] == static_cast<char>(kEscape) && !key.empty())
       known_.emplace(bytes, key);
@@ -303,6 +335,7 @@ void KeyDecoder::Emit(std::string key) {
 void KeyDecoder::Reset() {
   sequence_.clear();
   alt_ = false;
+  x10_ = false;
 }
 
 void KeyDecoder::Advance(double now) {
@@ -363,6 +396,14 @@ void KeyDecoder::Start(unsigned char byte) {
 
 // A byte that comes while an escape sequence is under way.
 void KeyDecoder::Continue(unsigned char byte) {
+  if (x10_) {
+    sequence_ += static_cast<char>(byte);
+    if (sequence_.size() < 6) return;
+    auto at = [this](std::size_t i) { return static_cast<unsigned char>(sequence_[i]) - 32; };
+    Emit(MouseKey(at(3), false, at(4), at(5)));
+    Reset();
+    return;
+  }
   if (sequence_.size() == 1) {
     if (byte == kEscape) {
       if (alt_) {
@@ -414,6 +455,15 @@ void KeyDecoder::Continue(unsigned char byte) {
   // rxvt ends its Shift + editing keys in '$', which is otherwise an intermediate byte.
   const bool rxvt_shift = csi && byte == '$' && !middle.empty() &&
                           middle.find_first_not_of("0123456789") == std::string::npos;
+  if (mouse_ && csi && (byte == 'M' || byte == 'm') && !middle.empty() && middle[0] == '<') {
+    if (whole) Emit(SgrMouseKey(middle, static_cast<char>(byte)));
+    Reset();
+    return;
+  }
+  if (mouse_ && csi && byte == 'M' && middle.empty()) {
+    x10_ = true;  // three bytes follow, whatever they are
+    return;
+  }
   if (IsFinal(byte) || rxvt_shift) {
     if (whole)
       Emit(csi ? CsiKey(middle, static_cast<char>(byte), modifiers)

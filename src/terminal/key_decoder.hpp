@@ -22,7 +22,10 @@ class KeyDecoder {
 
   // terminal_keys: sequences the terminal's own description names (each starting with
   // Escape), with the PC key text each gives; they are known on top of the common forms.
-  explicit KeyDecoder(const std::vector<std::pair<std::string, std::string>>& terminal_keys = {});
+  // mouse: mouse reports (SGR "Escape [ < b ; x ; y M/m", and the older "Escape [ M" and
+  // three bytes) become mouse key texts (console/port.hpp); otherwise they are dropped.
+  explicit KeyDecoder(const std::vector<std::pair<std::string, std::string>>& terminal_keys = {},
+                      bool mouse = false);
 
   // One byte read at time now (seconds on any clock that does not go back).
   void Feed(unsigned char byte, double now);
@@ -43,6 +46,8 @@ class KeyDecoder {
   void Reset();
 
   std::map<std::string, std::string> known_;
+  bool mouse_ = false;
+  bool x10_ = false;           // the three bytes of an older mouse report are under way
   std::string sequence_;       // an escape sequence under way, from its Escape on
   bool alt_ = false;           // an extra Escape came first: Alt is held
   std::string utf8_;           // a UTF-8 character under way

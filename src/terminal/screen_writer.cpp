@@ -38,9 +38,10 @@ void Keep(Move& best, Move candidate) {
   if (candidate && (!best || candidate->size() < best->size())) best = std::move(candidate);
 }
 
-// A blank shows no foreground: two blanks look the same on the same background.
+// A blank shows no foreground: two blanks look the same on the same background. Reversed, a
+// blank shows its foreground instead.
 bool Blank(const Cell& cell) {
-  return cell.code == 0 || cell.code == ' ';
+  return (cell.code == 0 || cell.code == ' ') && !cell.reversed;
 }
 
 bool ShowAlike(const Cell& shown, const Cell& wanted) {
@@ -169,7 +170,10 @@ ScreenWriter::Look ScreenWriter::LookOf(const Cell& cell) const {
   look.background = colours.background;
   look.bold = colours.bold;
   look.blink = cell.blink;
-  look.reverse = strings_.tier == ColourTier::kNone && (cell.background & 7) != 0;
+  // Without colours a background shows as reverse video; a reversed cell (a selection) turns
+  // that round.
+  look.reverse =
+      (strings_.tier == ColourTier::kNone && (cell.background & 7) != 0) != cell.reversed;
   return look;
 }
 

@@ -92,7 +92,7 @@ void WriteAll(const std::string& bytes) {
 
 }  // namespace
 
-Terminal::Terminal() {
+Terminal::Terminal(bool mouse) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("needs a terminal");
   }
@@ -105,12 +105,14 @@ Terminal::Terminal() {
   // Keys are read and decoded here, so every sequence is taken whole, on top of the ones the
   // terminal description names for its keys. The keypad stays in its normal mode (its digits
   // are digits) and printing in the last column wraps, as the drawing expects.
-  decoder_.emplace(TerminfoKeys());
+  mouse = mouse && ReportsMouse();
+  decoder_.emplace(TerminfoKeys(), mouse);
   enter_ = terminfo::String("smcup") + terminfo::String("rmkx") + terminfo::String("smam") +
-           terminfo::String("civis");
+           terminfo::String("civis") + (mouse ? MouseOnBytes() : std::string());
+  leave_ = RestoreBytes(mouse);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
   active_ = true;
-  terminal_signals::Install(RestoreBytes(), saved_);
+  terminal_signals::Install(leave_, saved_);
   ReadSize();
   std::string out = enter_;
   writer_->Clear(out);
@@ -125,7 +127,7 @@ Terminal::~Terminal() {
 void Terminal::Restore() {
   if (!active_) return;
   active_ = false;
-  std::string out = RestoreBytes();
+  std::string out = leave_;
   // Without an alternate screen the prompt comes on the bottom row.
   if (!terminfo::Has("rmcup")) out += terminfo::String("cup", lines_ - 1, 0);
   WriteAll(out);
@@ -218,7 +220,7 @@ void Terminal::Repaint() {
 // Ctrl-Z from the shell's side (a stop signal sent to the program): the terminal is given
 // back as it was, the program stops, and full-screen mode returns when it is continued.
 void Terminal::Suspend() {
-  WriteAll(RestoreBytes());
+  WriteAll(leave_);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
   terminal_signals::StopHere();
   Resume();

@@ -19,8 +19,9 @@ class Terminal : public Port {
  public:
   // Enters full-screen mode on the controlling terminal (standard input and output);
   // throws std::runtime_error when there is none, or when its type is unknown or cannot
-  // place the cursor.
-  Terminal();
+  // place the cursor. mouse: asks a terminal that reports the mouse for its reports, which
+  // then arrive as mouse key texts (console/port.hpp).
+  explicit Terminal(bool mouse = false);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -58,6 +59,7 @@ class Terminal : public Port {
   termios saved_{};    // the terminal's modes before full-screen mode
   termios raw_{};      // and during it
   std::string enter_;  // what starts full-screen mode
+  std::string leave_;  // what ends it, on every way out
   std::optional<ScreenWriter> writer_;
   bool presented_ = false;
   Page page_;            // the page the console presented last
@@ -71,9 +73,15 @@ class Terminal : public Port {
 // out; when rows were left out, a line end follows the last row so the prompt comes below.
 std::string NormalScreenImage(const Page& page, ColourTier tier);
 
-// What brings the terminal back to its normal screen (attributes, keypad, cursor, screen),
-// from terminfo with its padding expanded; written by the crash handler, which cannot ask
-// ncurses.
-std::string RestoreBytes();
+// What brings the terminal back to its normal screen (attributes, mouse reports when they
+// were asked for, keypad, cursor, screen), from terminfo with its padding expanded; also
+// written by the crash handler, which cannot ask the terminal description.
+std::string RestoreBytes(bool mouse = false);
+
+// Whether the terminal description says the terminal reports the mouse, and what asks it to:
+// presses, releases and moves with a button held, in the SGR form (a terminal without it
+// sends the older form, which the key decoder reads too).
+bool ReportsMouse();
+std::string MouseOnBytes();
 
 }  // namespace kvl

@@ -23,8 +23,17 @@ std::string Switch(const Cell& cell, ColourTier tier, const std::string& reset) 
 
 }  // namespace
 
-std::string RestoreBytes() {
-  return String("sgr0") + String("rmkx") + String("cnorm") + String("rmcup");
+bool ReportsMouse() {
+  return terminfo::Has("kmous");
+}
+
+std::string MouseOnBytes() {
+  return "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+}
+
+std::string RestoreBytes(bool mouse) {
+  const std::string mouse_off = mouse ? "\x1b[?1006l\x1b[?1002l\x1b[?1000l" : "";
+  return String("sgr0") + mouse_off + String("rmkx") + String("cnorm") + String("rmcup");
 }
 
 std::string NormalScreenImage(const Page& page, ColourTier tier) {

@@ -127,24 +127,38 @@ void Editor::PickCell() {
   const float foreground = CellForeground[i];
   const float background = CellBackground[i];
   LastChar = CharText(console_, CellChar[i]);
-  for (int n = 0; n < kPatternCount && CurrentPattern != kLastCharPattern; ++n) {
-    SelectorAdvance = 1;
-    PatternSelector();
-  }
+  ChoosePattern(kLastCharPattern);
   const float flashing = foreground >= kBlinkOffset ? 1 : 0;
   if (Flashing != flashing) {
     Flashing = flashing;
     ApplyFlashing();
   }
+  ChooseForeground(foreground);
+  ChooseBackground(background);
+  ShowStatus();
+}
+
+void Editor::ChoosePattern(float pattern) {
+  for (int n = 0; n < kPatternCount && CurrentPattern != pattern; ++n) {
+    SelectorAdvance = 1;
+    PatternSelector();
+  }
+}
+
+// A foreground of the blinking range is reached only while flashing is on, a steady one only
+// while it is off: the selector steps within the range it is in.
+void Editor::ChooseForeground(float foreground) {
   for (int n = 0; n < kColourCount && CurrentForeground != foreground; ++n) {
     SelectorAdvance = 1;
     ForegroundSelector();
   }
+}
+
+void Editor::ChooseBackground(float background) {
   for (int n = 0; n < kColourCount && CurrentBackground != background; ++n) {
     SelectorAdvance = 1;
     BackgroundSelector();
   }
-  ShowStatus();
 }
 
 }  // namespace kvl

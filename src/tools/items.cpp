@@ -39,10 +39,13 @@ const Pattern& CurrentEntry(Console& console, float pattern) {
 
 }  // namespace
 
-void Editor::PlaceItem() {
+std::string Editor::CurrentItemText() {
   const Pattern& pattern = CurrentEntry(console_, CurrentPattern);
-  ItemChar =
-      ToWhole(CurrentPattern) == kLastCharPattern ? LastChar : CharText(console_, pattern.code);
+  return ToWhole(CurrentPattern) == kLastCharPattern ? LastChar : CharText(console_, pattern.code);
+}
+
+void Editor::PlaceItem() {
+  ItemChar = CurrentItemText();
   LastChar = ItemChar;
   const int i = CellIndexAt(console_, CurrentBoard, CursorRow, CursorColumn);
   CellChar[i] = static_cast<unsigned char>(ItemChar.empty() ? ' ' : ItemChar[0]);

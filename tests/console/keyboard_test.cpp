@@ -100,7 +100,9 @@ TEST(ConsoleChanges, PresentMarksTheCellsThatChanged) {
     c.act(console);
     console.WaitForKey(1);
     EXPECT_EQ(port.Presents(), c.marked == 0 ? 1 : 2) << c.what;
-    if (c.marked != 0) EXPECT_EQ(port.LastChanged().count(), c.marked) << c.what;
+    if (c.marked != 0) {
+      EXPECT_EQ(port.LastChanged().count(), c.marked) << c.what;
+    }
   }
 }
 

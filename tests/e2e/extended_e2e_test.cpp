@@ -1,5 +1,5 @@
 // Extended mode in a real terminal: edits on both boards, an undo, the info line on row 24,
-// and the world file's bytes after the save.
+// the mouse, and the world file's bytes after the save.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,15 +19,32 @@ std::string Record(const std::string& file, int board, int row, int column) {
   return file.size() < at + kCellRecordSize ? "" : file.substr(at, kCellRecordSize);
 }
 
-TEST(ExtendedInTerminal, EditsOnBothBoardsUndoAndSave) {
-  TempDir dir;
-  PtySession session(kEditor, {"-e"}, dir.path(), 24, 80);
-  auto file = [&] { return dir.Read("EDIT.KVL"); };
-  ASSERT_TRUE(EnterWorld(session, U"edit", kPatience)) << session.ScreenText();
-  ASSERT_TRUE(session.WaitFor([&] { return file().size() == kWorldFileLength; }, kPatience));
-  const std::string created = file();
-  ASSERT_TRUE(session.WaitForText(" Board 1  Row 12 Col 30", kPatience)) << session.ScreenText();
+// The editor in extended mode on the new world EDIT, with the cursor in the middle of board 1.
+class ExtendedInTerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(EnterWorld(session, U"edit", kPatience)) << session.ScreenText();
+    ASSERT_TRUE(session.WaitFor([&] { return file().size() == kWorldFileLength; }, kPatience));
+    created = file();
+    ASSERT_TRUE(session.WaitForText(" Board 1  Row 12 Col 30", kPatience)) << session.ScreenText();
+  }
 
+  std::string file() const { return dir.Read("EDIT.KVL"); }
+
+  void QuitWithoutSaving() {
+    session.Type(U"q");
+    ASSERT_TRUE(session.WaitForText("Save Y/N", kPatience));
+    session.Type(U"n");
+    session.Key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(session.WaitForExit(kPatience).has_value());
+  }
+
+  TempDir dir;
+  PtySession session{kEditor, {"-e"}, dir.path(), 24, 80};
+  std::string created;  // the world file as the new world was first saved
+};
+
+TEST_F(ExtendedInTerminal, EditsOnBothBoardsUndoAndSave) {
   session.Key(VTERM_KEY_DOWN);
   session.Type(U" ");  // board 1, row 13, column 30 (off the player's cell)
   session.Key(VTERM_KEY_RIGHT);
@@ -53,11 +70,59 @@ TEST(ExtendedInTerminal, EditsOnBothBoardsUndoAndSave) {
   EXPECT_EQ(Record(file(), 1, 13, 32), Record(created, 1, 13, 32));
   EXPECT_TRUE(file() == expected) << "the save wrote more or less than the three cells";
 
-  session.Type(U"q");
-  ASSERT_TRUE(session.WaitForText("Save Y/N", kPatience));
-  session.Type(U"n");
-  session.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(session.WaitForExit(kPatience).has_value());
+  QuitWithoutSaving();
+}
+
+// The mouse is asked for in extended mode only and switched off again at the end; a click
+// moves the cursor, a drag paints along its path as one step, the swatches choose colours.
+TEST_F(ExtendedInTerminal, TheMouseMovesTheCursorAndADragPaints) {
+  EXPECT_EQ(session.MouseMode(), VTERM_PROP_MOUSE_DRAG);
+
+  session.Click(5, 10);
+  ASSERT_TRUE(session.WaitForText(" Board 1  Row  5 Col 10", kPatience)) << session.ScreenText();
+  EXPECT_EQ(session.CellAt(5, 10).glyph, U'\u253C');  // the cursor glyph
+  EXPECT_TRUE(file() == created);
+
+  // Row 8 from column 3 to 6, then down to row 9: one step.
+  session.MouseMove(8, 3);
+  session.MouseButton(1, true);
+  for (int column = 4; column <= 6; ++column) session.MouseMove(8, column);
+  session.MouseMove(9, 6);
+  session.MouseButton(1, false);
+  ASSERT_TRUE(session.WaitForText(" Board 1  Row  9 Col  6", kPatience)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText("Undo 1  modified", kPatience)) << session.ScreenText();
+  for (int column = 3; column <= 6; ++column) EXPECT_EQ(session.CellAt(8, column).glyph, U'\u2593');
+
+  // Foreground 12 from the lower swatch row (left button), background 2 from the upper one
+  // (right button), then Space at a clicked cell.
+  session.Click(7, 75);
+  session.Click(6, 73, 3);
+  session.Click(15, 40);
+  ASSERT_TRUE(session.WaitForText(" Board 1  Row 15 Col 40", kPatience)) << session.ScreenText();
+  session.Type(U" s");
+  ASSERT_TRUE(session.WaitFor([&] { return session.RowText(24).ends_with("Undo 2"); }, kPatience))
+      << session.ScreenText();
+
+  std::string expected = created;
+  const std::string item("\xB2\x0F\x01\x00", 4);
+  for (int column = 3; column <= 6; ++column)
+    expected.replace(RecordOffset(CellIndex(1, 8, column)), kCellRecordSize, item);
+  expected.replace(RecordOffset(CellIndex(1, 9, 6)), kCellRecordSize, item);
+  expected.replace(RecordOffset(CellIndex(1, 15, 40)), kCellRecordSize,
+                   std::string("\xB2\x0C\x02\x00", 4));
+  EXPECT_TRUE(file() == expected) << "the save wrote more or less than the painted cells";
+
+  QuitWithoutSaving();
+  EXPECT_EQ(session.MouseMode(), VTERM_PROP_MOUSE_NONE);
+}
+
+TEST(PlainInTerminal, NeverAsksForTheMouse) {
+  TempDir dir;
+  PtySession session(kEditor, {}, dir.path(), 24, 80);
+  ASSERT_TRUE(EnterWorld(session, U"edit", kPatience)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText("Place Item", kPatience)) << session.ScreenText();
+  session.Pump(milliseconds(200));
+  EXPECT_EQ(session.MouseMode(), VTERM_PROP_MOUSE_NONE);
 }
 
 }  // namespace

@@ -10,34 +10,13 @@
 namespace kvl::test {
 namespace {
 
-const std::string kEnd("\0O", 2);
-const std::string kPageUp("\0I", 2);
-const std::string kPageDown("\0Q", 2);
 const std::string kCtrlZ("\x1A");
 const std::string kCtrlY("\x19");
-
-struct ExtendedSession : EditingSession {
-  explicit ExtendedSession(std::string file = EditingWorld()) : EditingSession(std::move(file)) {
-    editor.ExtendedMode = 1;
-  }
-  ExtendedSession& Keys(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) port.Key(key);
-    return *this;
-  }
-  std::string InfoLine() const { return RowTrimmed(Screen(), 24); }
-};
-
-// Runs keys, then S, on the editing world; the file and the page that result.
-struct Outcome {
-  std::string file;
-  Page page;
-};
-Outcome RunKeys(const std::vector<std::string>& keys, const std::string& world = EditingWorld()) {
-  ExtendedSession session(world);
-  session.Keys(keys).Keys({"s"});
-  EXPECT_EQ(session.Run(), Scenario::kScriptEnded);
-  return {session.File(), session.Screen()};
-}
+const std::string kDelete("\0S", 2);
+// A drag with the left button on board 1 from row 14, column 30 to column 33.
+const std::string kPress = MouseKeyText({MouseReport::kPress, MouseReport::kLeft, 14, 30});
+const std::string kDrag = MouseKeyText({MouseReport::kDrag, MouseReport::kLeft, 14, 33});
+const std::string kRelease = MouseKeyText({MouseReport::kRelease, MouseReport::kLeft, 14, 33});
 
 // Each sequence with undo and redo leaves the file and the screen exactly as the plain
 // sequence does.
@@ -69,6 +48,20 @@ TEST(History, UndoAndRedoGiveTheWorldOfThePlainSequence) {
       {"pick and selectors are not steps", {"i", "c", "v", "p", "u"}, {"i", "c", "v", "p"}},
       {"a change on the other board", {"b", r, " ", "b", "u"}, {"b", r}},
       {"every step undone across the boards", {"b", r, " ", "b", "u", "u"}, {}},
+      {"a fill is one step", {"m", r, d, "m", "l", "u"}, {"m", r, d, "m"}},
+      {"an erase", {" ", "m", r, "m", kDelete, "u"}, {" ", "m", r, "m"}},
+      {"a paste", {" ", "m", "k", "\x1b", d, "g", "u"}, {" ", "m", "k", "\x1b", d}},
+      {"a flood fill", {d, "o", "u"}, {d}},
+      {"a flood fill redone", {d, "o", "u", "r"}, {d, "o"}},
+      {"a fill with the player in it",
+       {"m", kPageDown, kEnd, "m", "l", "u"},
+       {"m", kPageDown, kEnd, "m"}},
+      {"selecting and copying are no steps", {" ", "m", r, "m", "k", "\x1b", "u", "u"}, {}},
+      {"a fill in draw mode is a step of its own",
+       {"\t", r, "m", r, "m", "c", "l", "u", "\t"},
+       {"\t", r, "m", r, "m", "c", "\t"}},
+      {"and so is a drag", {"\t", r, kPress, kDrag, kRelease, "u", "\t"}, {"\t", r, "\t"}},
+      {"the stroke before it stays a step", {"\t", r, kPress, kDrag, kRelease, "u", "u", "\t"}, {}},
   };
   for (const HistoryCase& c : cases) {
     SCOPED_TRACE(c.name);

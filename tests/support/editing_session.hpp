@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/page_text.hpp"
 #include "support/scenario.hpp"
 #include "support/world_image.hpp"
 #include "world/world_format.hpp"
@@ -19,6 +20,9 @@ inline const std::string kRight("\0M", 2);
 inline const std::string kDown("\0P", 2);
 inline const std::string kHome("\0G", 2);
 inline const std::string kF1("\0;", 2);
+inline const std::string kEnd("\0O", 2);
+inline const std::string kPageUp("\0I", 2);
+inline const std::string kPageDown("\0Q", 2);
 
 inline constexpr char kEditName[] = "edit";
 inline constexpr char kEditFile[] = "EDIT.KVL";
@@ -97,6 +101,31 @@ struct BasicEditingSession : BasicScenario<PortType> {
 };
 
 using EditingSession = BasicEditingSession<ScriptedPort>;
+
+// The same in extended mode.
+struct ExtendedSession : EditingSession {
+  explicit ExtendedSession(std::string file = EditingWorld()) : EditingSession(std::move(file)) {
+    editor.ExtendedMode = 1;
+  }
+  ExtendedSession& Keys(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) port.Key(key);
+    return *this;
+  }
+  std::string InfoLine() const { return RowTrimmed(Screen(), 24); }
+};
+
+// Runs keys, then S, in extended mode on the editing world; the file and the page that result.
+struct Outcome {
+  std::string file;
+  Page page;
+};
+inline Outcome RunKeys(const std::vector<std::string>& keys,
+                       const std::string& world = EditingWorld()) {
+  ExtendedSession session(world);
+  session.Keys(keys).Keys({"s"});
+  EXPECT_EQ(session.Run(), Scenario::kScriptEnded);
+  return {session.File(), session.Screen()};
+}
 
 // The selector marker rows 5 and 8 over columns from..to, as "row 5|row 8". A cleared marker
 // position is a space in 15 on 1; a space in other colours shows as '?'.

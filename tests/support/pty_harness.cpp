@@ -127,7 +127,22 @@ int PtySession::OnSetTermProp(VTermProp prop, VTermValue* value, void* self) {
   auto* session = static_cast<PtySession*>(self);
   if (prop == VTERM_PROP_ALTSCREEN) session->alt_screen_ = value->boolean;
   if (prop == VTERM_PROP_CURSORVISIBLE) session->cursor_visible_ = value->boolean;
+  if (prop == VTERM_PROP_MOUSE) session->mouse_mode_ = value->number;
   return 1;
+}
+
+void PtySession::MouseMove(int row, int column) {
+  vterm_mouse_move(vt_, row - 1, column - 1, VTERM_MOD_NONE);
+}
+
+void PtySession::MouseButton(int button, bool pressed) {
+  vterm_mouse_button(vt_, button, pressed, VTERM_MOD_NONE);
+}
+
+void PtySession::Click(int row, int column, int button) {
+  MouseMove(row, column);
+  MouseButton(button, true);
+  MouseButton(button, false);
 }
 
 void PtySession::OnOutput(const char* bytes, std::size_t length, void* self) {

@@ -45,6 +45,13 @@ class PtySession {
   // Keys go through the emulator, so they follow the modes the program switched on.
   void Key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
   void Type(const std::u32string& text, VTermModifier modifiers = VTERM_MOD_NONE);
+  // The mouse: reports go out in the form the program asked for, and none when it asked for
+  // none. Rows and columns are 1-based; button 1 is the left one, 3 the right one.
+  void MouseMove(int row, int column);
+  void MouseButton(int button, bool pressed);
+  void Click(int row, int column, int button = 1);
+  // What the program asked the terminal to report (VTERM_PROP_MOUSE_NONE, _CLICK, _DRAG).
+  int MouseMode() const { return mouse_mode_; }
   // Bytes as the terminal would send them, all in one write (keys typed at once).
   void Send(const std::string& bytes) { OnOutput(bytes.data(), bytes.size(), this); }
 
@@ -87,6 +94,7 @@ class PtySession {
   VTermScreenCallbacks callbacks_{};
   bool alt_screen_ = false;
   bool cursor_visible_ = true;
+  int mouse_mode_ = VTERM_PROP_MOUSE_NONE;
   std::size_t bytes_received_ = 0;
   ExitStatus status_{};
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "console/port.hpp"
+
 namespace kvl {
 namespace {
 
@@ -179,6 +181,72 @@ TEST(KeyDecoder, TheTerminalsOwnKeysAreKnownToo) {
                    "A"),
             (Keys{E(59), E(60), E(79), E(30)}));
   EXPECT_EQ(Decode(decoder, "\x1b[2$"), Keys{E(71)});
+}
+
+std::string Mouse(MouseReport::Action action, MouseReport::Button button, int row, int column) {
+  return MouseKeyText(
+      {action, button, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)});
+}
+
+// The older report: "Escape [ M", then the button, column and row, each plus 32.
+std::string X10(int code, int column, int row) {
+  return std::string("\x1b[M") + static_cast<char>(code + 32) + static_cast<char>(column + 32) +
+         static_cast<char>(row + 32);
+}
+
+TEST(KeyDecoder, MouseReportsWhenAskedFor) {
+  using R = MouseReport;
+  const std::vector<Case> cases = {
+      // SGR: "Escape [ < button ; column ; row", M pressed or moved, m released.
+      {"\x1b[<0;10;5M", {Mouse(R::kPress, R::kLeft, 5, 10)}},
+      {"\x1b[<0;10;5m", {Mouse(R::kRelease, R::kLeft, 5, 10)}},
+      {"\x1b[<32;11;5M", {Mouse(R::kDrag, R::kLeft, 5, 11)}},
+      {"\x1b[<1;1;1M\x1b[<2;80;25M",
+       {Mouse(R::kPress, R::kMiddle, 1, 1), Mouse(R::kPress, R::kRight, 25, 80)}},
+      {"\x1b[<16;3;4M\x1b[<8;3;4M",
+       {Mouse(R::kPress, R::kLeft, 4, 3), Mouse(R::kPress, R::kLeft, 4, 3)}},  // Ctrl, Alt
+      {"\x1b[<0;200;255M", {Mouse(R::kPress, R::kLeft, 255, 200)}},
+      // The older form; its release names no button.
+      {X10(0, 10, 5) + X10(32, 11, 5) + X10(3, 11, 5),
+       {Mouse(R::kPress, R::kLeft, 5, 10), Mouse(R::kDrag, R::kLeft, 5, 11),
+        Mouse(R::kRelease, R::kNone, 5, 11)}},
+      {X10(2, 1, 1) + "q", {Mouse(R::kPress, R::kRight, 1, 1), "q"}},
+      {"\x1b[M \x1f!", {}},  // a column byte below 32 names no cell
+      // Reports that give nothing: the wheel, motion with no button held, cells off any
+      // screen, the wrong number of fields, sub-parameters; the keys around them stay.
+      {"\x1b[<64;10;5M\x1b[<65;10;5Mq", {"q"}},
+      {"\x1b[<35;10;5M" + X10(35, 10, 5) + X10(64, 10, 5), {}},
+      {"\x1b[<0;0;5M\x1b[<0;5;0M\x1b[<0;256;1M\x1b[<0;1;99999M", {}},
+      {"\x1b[<0;10M\x1b[<0;1;1;1M\x1b[<M\x1b[<0:1;1;1M\x1b[<0;1;1;M", {}},
+      {"\x1b[<" + std::string(40, '1') + ";1;1Mq", {"q"}},  // far too long, still whole
+      // Cut short: what came is dropped once the delay passes.
+      {"\x1b[<0;10", {}},
+      {"\x1b[M !", {}},
+      // Keys between reports are keys as ever.
+      {"\x1b[A\x1b[<0;1;1Mq\x1bOB", {E(72), Mouse(R::kPress, R::kLeft, 1, 1), "q", E(80)}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder({}, true);
+    EXPECT_EQ(Decode(decoder, c.bytes), c.keys) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(KeyDecoder, MouseReportsAreDroppedWhenNotAskedFor) {
+  CheckAll({
+      {"\x1b[<0;10;5M\x1b[<0;10;5mq", {"q"}},
+      {"\x1b[<32;11;5Mq", {"q"}},
+  });
+}
+
+TEST(KeyDecoder, AMouseReportCutShortLeavesTheNextKeyWhole) {
+  KeyDecoder decoder({}, true);
+  for (char c : std::string("\x1b[<0;10")) decoder.Feed(static_cast<unsigned char>(c), 1.0);
+  decoder.Feed('q', 1.1);
+  EXPECT_EQ(decoder.TakeKey(), "q");
+  for (char c : std::string("\x1b[M ")) decoder.Feed(static_cast<unsigned char>(c), 2.0);
+  decoder.Feed('w', 2.1);
+  EXPECT_EQ(decoder.TakeKey(), "w");
+  EXPECT_FALSE(decoder.HasKey());
 }
 
 }  // namespace

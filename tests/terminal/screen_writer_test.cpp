@@ -1,6 +1,6 @@
 // Drawing by difference, checked on an emulated terminal: after any run of page changes the
 // screen holds exactly what a full repaint of the page gives, on terminals of every colour
-// tier, with blinking cells, glyphs in every column and every row.
+// tier, with blinking and reversed cells, glyphs in every column and every row.
 // libvterm first: the terminfo header defines macros that would clash with its names.
 #include <vterm.h>
 // clang-format off
@@ -77,9 +77,11 @@ bool SameColour(const VTermColor& a, const VTermColor& b) {
 std::string Difference(const Emulator& drawn, const Emulator& repainted) {
   for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
     const VTermScreenCell a = drawn.At(i), b = repainted.At(i);
-    // An erased cell holds no character; it shows as a space, whose foreground is not seen.
-    const bool blank =
-        (a.chars[0] == 0 || a.chars[0] == ' ') && (b.chars[0] == 0 || b.chars[0] == ' ');
+    // An erased cell holds no character; it shows as a space, whose foreground is not seen
+    // unless it is reversed.
+    const bool blank = (a.chars[0] == 0 || a.chars[0] == ' ') &&
+                       (b.chars[0] == 0 || b.chars[0] == ' ') && !a.attrs.reverse &&
+                       !b.attrs.reverse;
     const bool same =
         blank ? SameColour(a.bg, b.bg) && a.attrs.blink == b.attrs.blink &&
                     a.attrs.reverse == b.attrs.reverse
@@ -126,7 +128,7 @@ class Edits {
         if (Pick(0, 3) == 0) look = RandomCell();
         if (Pick(0, 9) != 0)
           page.cells[index] = {static_cast<std::uint8_t>(Pick(0, 255)), look.foreground, look.blink,
-                               look.background};
+                               look.background, look.reversed};
         changed.set(index);
       }
     }
@@ -137,7 +139,7 @@ class Edits {
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   Cell RandomCell() {
     return {0, static_cast<std::uint8_t>(Pick(0, 15)), Pick(0, 4) == 0,
-            static_cast<std::uint8_t>(Pick(0, 7))};
+            static_cast<std::uint8_t>(Pick(0, 7)), Pick(0, 5) == 0};
   }
   std::mt19937 random_;
 };
@@ -182,6 +184,7 @@ TEST(ScreenWriter, RepaintShowsEveryCellAsTheTierGivesIt) {
       page.cells[i].foreground = static_cast<std::uint8_t>(i % 16);
       page.cells[i].background = static_cast<std::uint8_t>((i / 16) % 8);
       page.cells[i].blink = (i / 128) % 2 == 1;
+      page.cells[i].reversed = (i / 256) % 3 == 1;
     }
     Emulator screen;
     Repaint(strings, page, screen);
@@ -192,14 +195,16 @@ TEST(ScreenWriter, RepaintShowsEveryCellAsTheTierGivesIt) {
       ASSERT_EQ(glyph, Cp437ToUnicode(cell.code)) << type.name << type.sixteen << " cell " << i;
       ASSERT_EQ(shown.attrs.blink != 0, cell.blink) << type.name << type.sixteen << " cell " << i;
       const CellLook look = LookFor(strings.tier, cell.foreground, cell.background);
-      const bool blank = glyph == U' ';  // a blank's foreground is not seen
+      const bool blank = glyph == U' ' && !cell.reversed;  // a blank's foreground is not seen
       if (!blank) {
         ASSERT_EQ(shown.attrs.bold != 0, look.bold) << type.name << " cell " << i;
       }
       if (strings.tier == ColourTier::kNone) {
-        ASSERT_EQ(shown.attrs.reverse != 0, cell.background != 0) << type.name << " cell " << i;
+        ASSERT_EQ(shown.attrs.reverse != 0, (cell.background != 0) != cell.reversed)
+            << type.name << " cell " << i;
         continue;
       }
+      ASSERT_EQ(shown.attrs.reverse != 0, cell.reversed) << type.name << " cell " << i;
       ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg) && VTERM_COLOR_IS_INDEXED(&shown.bg));
       if (!blank) {
         ASSERT_EQ(shown.fg.indexed.idx, look.foreground) << type.name << " cell " << i;

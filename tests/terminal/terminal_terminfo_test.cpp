@@ -71,5 +71,21 @@ TEST(TerminfoOutput, PaddingIsExpandedNeverWritten) {
   }
 }
 
+// The mouse is asked for only where the description says the terminal reports it; the bytes
+// that give the terminal back switch its reports off, and only then differ from the plain ones.
+TEST(TerminfoOutput, MouseReportsAreSwitchedOffOnTheWayOut) {
+  const std::string off = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+  EXPECT_EQ(MouseOnBytes(), "\x1b[?1000h\x1b[?1002h\x1b[?1006h");
+  for (const char* terminal : {"xterm-256color", "screen", "linux", "vt100"}) {
+    TerminalType type(terminal);
+    EXPECT_EQ(ReportsMouse(), std::string(terminal) != "vt100") << terminal;
+    std::string with_mouse = RestoreBytes(true);
+    const std::size_t at = with_mouse.find(off);
+    ASSERT_NE(at, std::string::npos) << terminal;
+    EXPECT_EQ(with_mouse.erase(at, off.size()), RestoreBytes()) << terminal;
+    EXPECT_EQ(RestoreBytes().find("\x1b[?100"), std::string::npos) << terminal;
+  }
+}
+
 }  // namespace
 }  // namespace kvl

@@ -1,0 +1,183 @@
+// The block operations of extended mode at their largest: a flood fill of the whole board and
+// the paste of a full-board clipboard. The editor's work is timed on a headless console from
+// the key to the terminal bytes of its update (the terminal port's own screen writer, for
+// xterm-256color); the whole program in a pseudo-terminal gives the bytes that arrive.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/silent_port.hpp"
+#include "editor/editor.hpp"
+#include "support/pty_harness.hpp"
+#include "support/temp_dir.hpp"
+#include "terminal/screen_writer.hpp"
+// Last: the terminal description's header defines macros named like fields above.
+// clang-format off
+#include <curses.h>
+#include <term.h>
+// clang-format on
+
+namespace {
+
+const std::string kHome("\0G", 2), kEnd("\0O", 2), kPageUp("\0I", 2), kPageDown("\0Q", 2);
+
+// The keys that copy the whole board, with the cursor back at the top left after.
+const std::vector<std::string> kCopyBoard = {kHome, kPageUp, "m",    kEnd,  kPageDown,
+                                             "m",   "k",     "\x1b", kHome, kPageUp};
+
+struct Measured {};
+
+// Gives start-up its world name and banner key, the preamble, then per iteration an untimed key
+// that sets the board up and the timed one. A timed key's time runs from the key handed over
+// to the editor waiting for the next one, its update turned into terminal bytes in between.
+class TimedKeys : public kvl::SilentPort {
+ public:
+  TimedKeys(benchmark::State& state, const std::vector<std::string>& preamble, std::string setup,
+            std::string timed)
+      : SilentPort(Keys(preamble)),
+        state_(state),
+        setup_(std::move(setup)),
+        timed_(std::move(timed)),
+        writer_(Strings()) {
+    std::string clear;
+    writer_.Clear(clear);
+  }
+
+  void Present(const kvl::Page& page, const kvl::PageChanges& changed) override {
+    std::string out;
+    writer_.Update(page, changed, out);
+    if (timing_) bytes_ += out.size();
+  }
+  double TimeOfDay() override { return 36000; }
+
+  std::size_t Bytes() const { return bytes_; }
+
+ private:
+  static std::deque<std::string> Keys(const std::vector<std::string>& preamble) {
+    std::deque<std::string> keys = {"b", "e", "n", "c", "h", "\r", " "};
+    keys.insert(keys.end(), preamble.begin(), preamble.end());
+    return keys;
+  }
+
+  static kvl::TerminalStrings Strings() {
+    int status = 0;
+    if (setupterm("xterm-256color", STDOUT_FILENO, &status) != OK)
+      throw std::runtime_error("no xterm-256color description");
+    kvl::TerminalStrings strings = kvl::ReadTerminalStrings(kvl::ColourTier::k256);
+    del_curterm(cur_term);
+    return strings;
+  }
+
+  std::string OutOfKeys(double timeout_seconds) override {
+    using Clock = std::chrono::steady_clock;
+    if (timeout_seconds < 0) throw std::logic_error("line input while measuring");
+    if (timeout_seconds == 0) return {};  // the main loop's poll, before it waits
+    if (timing_) {
+      state_.SetIterationTime(std::chrono::duration<double>(Clock::now() - start_).count());
+      timing_ = false;
+    } else if (set_up_) {
+      set_up_ = false;
+      timing_ = true;
+      start_ = Clock::now();
+      return timed_;
+    }
+    if (!state_.KeepRunning()) throw Measured{};
+    set_up_ = true;
+    return setup_;
+  }
+
+  benchmark::State& state_;
+  std::string setup_, timed_;
+  kvl::ScreenWriter writer_;
+  bool set_up_ = false, timing_ = false;
+  std::chrono::steady_clock::time_point start_;
+  std::size_t bytes_ = 0;
+};
+
+void EditorWork(benchmark::State& state, const std::vector<std::string>& preamble,
+                const std::string& setup, const std::string& timed) {
+  kvl::test::TempDir dir;
+  TimedKeys port(state, preamble, setup, timed);
+  kvl::Console console(port, dir.path());
+  kvl::Editor editor(console);
+  editor.ExtendedMode = 1;
+  try {
+    editor.Run();
+    state.SkipWithError("the editor ended before the measurement");
+  } catch (const Measured&) {
+  }
+  state.counters["bytes_per_update"] =
+      benchmark::Counter(static_cast<double>(port.Bytes()), benchmark::Counter::kAvgIterations);
+}
+
+// From the top left of a new world's board: C steps the foreground, so O then changes all its
+// cells but the player's, every time.
+void FloodFillWholeBoard(benchmark::State& state) {
+  EditorWork(state, {kHome, kPageUp}, "c", "o");
+}
+BENCHMARK(FloodFillWholeBoard)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The blank board copied whole; O fills it, G pastes the blank board back over it.
+void PasteFullBoard(benchmark::State& state) {
+  EditorWork(state, kCopyBoard, "o", "g");
+}
+BENCHMARK(PasteFullBoard)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The whole program: the bytes that arrive for each O and each G of the same sequence, until
+// the board's corners show the change.
+void TerminalBytes(benchmark::State& state) {
+  using kvl::test::PtySession;
+  using std::chrono::milliseconds;
+  constexpr milliseconds kPatience{10000};
+  kvl::test::TempDir dir;
+  PtySession session(KVLEDIT_PATH, {"-e"}, dir.path());
+  if (!kvl::test::EnterWorld(session, U"bench", kPatience)) throw std::runtime_error("no banner");
+  if (!session.WaitForText("Undo 0", kPatience)) throw std::runtime_error("no screen");
+  auto corners = [&](char32_t glyph) {
+    return session.CellAt(1, 2).glyph == glyph && session.CellAt(23, 59).glyph == glyph;
+  };
+  // The board copied as kCopyBoard does, the keys as the terminal sends them.
+  session.Key(VTERM_KEY_HOME);
+  session.Key(VTERM_KEY_PAGEUP);
+  session.Type(U"m");
+  session.Key(VTERM_KEY_END);
+  session.Key(VTERM_KEY_PAGEDOWN);
+  session.Type(U"mk");
+  session.Key(VTERM_KEY_ESCAPE);
+  session.Pump(milliseconds(100));  // a lone Escape, not Alt with the next key
+  session.Key(VTERM_KEY_HOME);
+  session.Key(VTERM_KEY_PAGEUP);
+  session.Pump(milliseconds(100));
+  std::size_t fill_bytes = 0, paste_bytes = 0;
+  for (auto _ : state) {
+    std::size_t before = session.BytesReceived();
+    session.Type(U"o");
+    if (!session.WaitFor([&] { return corners(U'\u2593'); }, kPatience))
+      throw std::runtime_error("no fill");
+    session.Pump(milliseconds(5));
+    fill_bytes += session.BytesReceived() - before;
+    before = session.BytesReceived();
+    session.Type(U"g");
+    if (!session.WaitFor([&] { return corners(U' '); }, kPatience))
+      throw std::runtime_error("no paste");
+    session.Pump(milliseconds(5));
+    paste_bytes += session.BytesReceived() - before;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["flood_fill_bytes"] = static_cast<double>(fill_bytes) / n;
+  state.counters["paste_bytes"] = static_cast<double>(paste_bytes) / n;
+  session.Signal(SIGTERM);
+  session.WaitForExit(kPatience);
+}
+BENCHMARK(TerminalBytes)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
