@@ -9,10 +9,10 @@
 
 #include "console/console.hpp"
 #include "editor/editor.hpp"
+#include "format/world_format.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_image.hpp"
-#include "world/world_format.hpp"
 
 namespace {
 

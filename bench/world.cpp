@@ -11,9 +11,9 @@
 #include "console/console.hpp"
 #include "console/silent_port.hpp"
 #include "editor/editor.hpp"
+#include "format/world_format.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_image.hpp"
-#include "world/world_format.hpp"
 
 namespace {
 

@@ -32,12 +32,12 @@
 #include "editor/editor.hpp"
 #include "editor_model.hpp"
 #include "editor_view.hpp"
+#include "format/world_format.hpp"
 #include "require.hpp"
 #include "shell/recovery.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
 #include "terminal/key_decoder.hpp"
-#include "world/world_format.hpp"
 #include "world_layout.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "world/world_format.hpp"
+#include "format/world_format.hpp"
 
 namespace kvlrender {
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "format/world_format.hpp"
 #include "render/render_error.hpp"
-#include "world/world_format.hpp"
 
 namespace kvlrender {
 

@@ -1,7 +1,7 @@
 // Checking a world file the way the editor's loader and first screen build treat it.
 #include "render/world_check.hpp"
 
-#include "world/world_format.hpp"
+#include "format/world_format.hpp"
 
 namespace kvlrender {
 namespace {

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 const fs::path kRoot = KVL_SOURCE_DIR;
 
 // A unit is a folder, or one file stem or file inside it, named as the Layout list names it:
-// "console", "world/world_format", "main.cpp", "render".
+// "console", "format", "main.cpp", "render".
 using Layers = std::map<std::string, std::set<std::string>>;
 
 std::string UnitName(std::string path) {

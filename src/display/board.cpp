@@ -4,7 +4,7 @@
 #include "editor/cell_text.hpp"
 #include "editor/commands.hpp"
 #include "editor/editor.hpp"
-#include "world/world_format.hpp"
+#include "format/world_format.hpp"
 
 namespace kvl {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "editor/commands.hpp"
 #include "editor/editor.hpp"
-#include "world/world_format.hpp"
+#include "format/world_format.hpp"
 
 namespace kvl {
 namespace {

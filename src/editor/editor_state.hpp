@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "world/world_format.hpp"
+#include "format/world_format.hpp"
 
 namespace kvl {
 

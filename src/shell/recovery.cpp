@@ -11,7 +11,7 @@
 #include <exception>
 
 #include "console/file_errors.hpp"
-#include "world/world_format.hpp"
+#include "format/world_format.hpp"
 
 namespace kvl {
 namespace {

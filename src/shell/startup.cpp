@@ -4,8 +4,8 @@
 
 #include "console/numbers.hpp"
 #include "editor/editor.hpp"
+#include "format/world_format.hpp"
 #include "shell/credits.hpp"
-#include "world/world_format.hpp"
 
 namespace kvl {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "world/world_format.hpp"
+#include "format/world_format.hpp"
 
 namespace kvl {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "console/numbers.hpp"
 #include "editor/editor.hpp"
-#include "world/world_format.hpp"
+#include "format/world_format.hpp"
 
 namespace kvl {
 namespace {

@@ -7,10 +7,10 @@
 #include <iterator>
 
 #include "e2e/e2e_support.hpp"
+#include "format/world_format.hpp"
 #include "shell/command_line.hpp"
 #include "support/pty_harness.hpp"
 #include "support/world_image.hpp"
-#include "world/world_format.hpp"
 
 namespace kvl::test {
 namespace {

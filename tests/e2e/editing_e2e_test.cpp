@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "e2e/e2e_support.hpp"
+#include "format/world_format.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
-#include "world/world_format.hpp"
 
 namespace kvl::test {
 namespace {

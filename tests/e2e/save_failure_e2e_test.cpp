@@ -10,8 +10,8 @@
 #include <set>
 
 #include "e2e/e2e_support.hpp"
+#include "format/world_format.hpp"
 #include "support/pty_harness.hpp"
-#include "world/world_format.hpp"
 
 namespace kvl::test {
 namespace {

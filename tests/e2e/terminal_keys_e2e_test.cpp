@@ -6,9 +6,9 @@
 #include <string>
 
 #include "e2e/e2e_support.hpp"
+#include "format/world_format.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
-#include "world/world_format.hpp"
 
 namespace kvl::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "format/world_format.hpp"
 #include "support/scenario.hpp"
 #include "support/world_image.hpp"
-#include "world/world_format.hpp"
 
 namespace kvl::test {
 

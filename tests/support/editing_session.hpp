@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "format/world_format.hpp"
 #include "support/page_text.hpp"
 #include "support/scenario.hpp"
 #include "support/world_image.hpp"
-#include "world/world_format.hpp"
 
 namespace kvl::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "world/world_format.hpp"
+#include "format/world_format.hpp"
 
 namespace kvl::test {
 

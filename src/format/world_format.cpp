@@ -1,5 +1,5 @@
 // Decoding and encoding world file images.
-#include "world/world_format.hpp"
+#include "format/world_format.hpp"
 
 #include <cmath>
 

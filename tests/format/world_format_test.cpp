@@ -1,5 +1,5 @@
 // The world file layout and its pure decoding and encoding.
-#include "world/world_format.hpp"
+#include "format/world_format.hpp"
 
 #include <gtest/gtest.h>
 
