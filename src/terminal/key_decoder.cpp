@@ -8,6 +8,7 @@
 #include "terminal/key_decoder.hpp"
 
 #include <cstdint>
+#include <optional>
 
 #include "console/cp437.hpp"
 #include "console/port.hpp"
@@ -216,6 +217,51 @@ std::string PlainCharacter(unsigned char c) {
   return std::string(1, static_cast<char>(c));
 }
 
+// What Ctrl and a typed character give a terminal that sends control codes for them.
+unsigned char ControlCode(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= '@' && c <= '_')) return c & 0x1F;
+  switch (c) {
+    case ' ':
+    case '2':
+      return 0;
+    case '3':
+      return 27;
+    case '4':
+      return 28;
+    case '5':
+      return 29;
+    case '6':
+      return 30;
+    case '7':
+    case '/':
+      return 31;
+    case '?':
+    case '8':
+      return 127;
+    default:
+      return c;
+  }
+}
+
+// A character key reported with its modifiers (xterm's modifyOtherKeys, "Escape [ 27 ; m ; c ~",
+// and the "Escape [ c ; m u" form of tmux and others): the key the terminal sends for it when
+// that reporting is off, so turning it on changes nothing.
+std::string ReportedCharacter(int code, int modifiers) {
+  if (code >= 0x80) {
+    const std::optional<std::uint8_t> glyph = UnicodeToCp437(static_cast<char32_t>(code));
+    if (!glyph || (modifiers & (kAlt | kControl)) != 0) return {};
+    return std::string(1, static_cast<char>(*glyph));
+  }
+  auto c = static_cast<unsigned char>(code);
+  if ((modifiers & kShift) != 0) {
+    if (c == '\t') return ExtendedKey(kBackTab.plain);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+  }
+  if ((modifiers & kControl) != 0) c = ControlCode(c);
+  if ((modifiers & kAlt) != 0) return c == kEscape ? ExtendedKey(1) : AltKey(c);
+  return c == kEscape ? std::string(1, static_cast<char>(kEscape)) : PlainCharacter(c);
+}
+
 bool IsFinal(unsigned char c) {
   return c >= 0x40 && c <= 0x7E;
 }
@@ -237,6 +283,12 @@ std::string CsiKey(const std::string& middle, char final_byte, int modifiers) {
     static constexpr const ScanCodes* kArrows[] = {&kUp, &kDown, &kRight, &kLeft};
     return WithModifiers(*kArrows[final_byte - 'a'], modifiers | kShift);
   }
+  if (final_byte == 'u') {
+    return ReportedCharacter(numbers[0],
+                             modifiers | (numbers.size() > 1 ? ModifiersOf(numbers[1]) : 0));
+  }
+  if (final_byte == '~' && numbers.size() == 3 && numbers[0] == 27)
+    return ReportedCharacter(numbers[2], modifiers | ModifiersOf(numbers[1]));
   const ScanCodes* key = NumberedKey(numbers[0]);
   if (key == nullptr) return {};
   switch (final_byte) {

@@ -126,6 +126,21 @@ TEST(KeyDecoder, ApplicationKeypadGivesNumLockCharacters) {
   });
 }
 
+// Character keys that a terminal reports with their modifiers (xterm's modifyOtherKeys, the
+// "u" form): the same key as when the terminal sends them plainly.
+TEST(KeyDecoder, ReportedCharacterKeysAreTheKeysSentPlainly) {
+  CheckAll({
+      {"\x1b[27;5;122~\x1b[27;5;121~", {"\x1a", "\x19"}},  // Ctrl+Z, Ctrl+Y
+      {"\x1b[122;5u\x1b[90;6u\x1b[50;5u\x1b[63;5u", {"\x1a", "\x1a", "\b"}},
+      {"\x1b[27;2;113~\x1b[113;2u\x1b[113u", {"Q", "Q", "q"}},
+      {"\x1b[27;3;113~\x1b[115;3u\x1b[49;3u", {E(16), E(31), E(120)}},  // Alt
+      {"\x1b[27;5;13~\x1b[9;5u\x1b[127;5u", {"\r", "\t", "\b"}},
+      {"\x1b[9;2u\x1b[27;3;27~\x1b[27u", {E(15), E(1), "\x1b"}},
+      {"\x1b[233;1u\x1b[9608u\x1b[233;5u", {"\x82", "\xdb"}},  // beyond ASCII: the glyph
+      {"\x1b[57399;5u\x1b[128512u\x1b[0u", {}},                // no PC key
+  });
+}
+
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
   CheckAll({
       {"\x1b[200~q", {"q"}},
