@@ -80,11 +80,12 @@ void Press(Editor& e, const MouseReport& report) {
   const int row = report.row, column = report.column;
   if (OnBoard(row, column)) {
     if (report.button != MouseReport::kLeft) return;
-    // In draw mode too the drag is a step of its own: the stroke so far is closed first.
+    // In draw mode too the drag is a step of its own: the stroke so far is closed first. The
+    // step starts with the cursor on the pressed cell, where an undo of the drag puts it back.
     e.CommitStep();
-    e.BeginStep();
     e.CursorRow = static_cast<float>(row);
     e.CursorColumn = static_cast<float>(column);
+    e.BeginStep();
     e.CursorMoved();
     e.MouseDragging = 1;
     e.DragRow = e.CursorRow;

@@ -60,7 +60,9 @@ TEST(History, UndoAndRedoGiveTheWorldOfThePlainSequence) {
       {"a fill in draw mode is a step of its own",
        {"\t", r, "m", r, "m", "c", "l", "u", "\t"},
        {"\t", r, "m", r, "m", "c", "\t"}},
-      {"and so is a drag", {"\t", r, kPress, kDrag, kRelease, "u", "\t"}, {"\t", r, "\t"}},
+      {"and so is a drag, whose undo leaves the cursor on its first cell",
+       {"\t", r, kPress, kDrag, kRelease, "u", "\t"},
+       {"\t", r, "\t", d, d, kLeft}},
       {"the stroke before it stays a step", {"\t", r, kPress, kDrag, kRelease, "u", "u", "\t"}, {}},
   };
   for (const HistoryCase& c : cases) {
