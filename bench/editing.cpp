@@ -3,7 +3,6 @@
 // the real program sends for one cursor move.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <stdexcept>
@@ -13,6 +12,7 @@
 
 #include "console/console.hpp"
 #include "console/silent_port.hpp"
+#include "cursor_move_bytes.hpp"
 #include "editor/editor.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
@@ -78,8 +78,7 @@ BENCHMARK_CAPTURE(EditingKeys, background_step, {"v"});
 BENCHMARK_CAPTURE(EditingKeys, repaint, {"~"});
 
 // The real program in a pseudo-terminal: the bytes that arrive for one cursor move, until the
-// glyph shows at its new cell and the cell it left is clear of it. The median over the moves,
-// so an occasional blink that falls into a move does not count.
+// glyph shows at its new cell and the cell it left is clear of it.
 void TerminalBytesPerCursorMove(benchmark::State& state) {
   using kvl::test::EnterWorld;
   using kvl::test::PtySession;
@@ -93,17 +92,7 @@ void TerminalBytesPerCursorMove(benchmark::State& state) {
   if (!session.WaitForText("KVL Editor", kPatience)) throw std::runtime_error("no screen");
   session.Pump(milliseconds(100));
 
-  std::vector<std::size_t> bytes;
-  int column = 30;
-  for (auto _ : state) {
-    const bool right = column == 30;
-    const int from = column;
-    column += right ? 1 : -1;
-    bytes.push_back(kvl::test::CursorMoveBytes(session, kRow, from, column, kPatience));
-  }
-  std::sort(bytes.begin(), bytes.end());
-  state.counters["median_bytes"] = static_cast<double>(bytes[bytes.size() / 2]);
-  state.counters["max_bytes"] = static_cast<double>(bytes.back());
+  kvl::bench::CountBackAndForthMoves(state, session, kRow, 30, kPatience);
   session.Signal(SIGTERM);
   session.WaitForExit(kPatience);
 }

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cursor_move_bytes.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_image.hpp"
@@ -208,22 +208,13 @@ struct EditingScreen {
 };
 
 // One cursor move right or left on row 12 (columns 40 and 41), in turn: the bytes until the cursor
-// glyph shows at its new cell and has left the old one. The median, so a blink that falls into a
-// move does not count; also the bytes of the first editing screen.
+// glyph shows at its new cell and has left the old one; also the bytes of the first editing
+// screen.
 void ArrowBytes(benchmark::State& state, bool coloured) {
   constexpr int kRow = 12;
   EditingScreen screen(coloured);
   PtySession& session = *screen.session;
-  std::vector<std::size_t> bytes;
-  int column = 40;
-  for (auto _ : state) {
-    const bool right = column == 40;
-    const int from = column;
-    column += right ? 1 : -1;
-    bytes.push_back(kvl::test::CursorMoveBytes(session, kRow, from, column, kPatience));
-  }
-  std::sort(bytes.begin(), bytes.end());
-  state.counters["median_bytes"] = static_cast<double>(bytes[bytes.size() / 2]);
+  kvl::bench::CountBackAndForthMoves(state, session, kRow, 40, kPatience);
   state.counters["first_screen_bytes"] = static_cast<double>(screen.first_screen_bytes);
 }
 BENCHMARK_CAPTURE(ArrowBytes, empty_board, false)
