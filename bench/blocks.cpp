@@ -15,6 +15,8 @@
 #include "console/console.hpp"
 #include "console/silent_port.hpp"
 #include "editor/editor.hpp"
+#include "extended/extended_editor.hpp"
+#include "keys/key_map.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
 #include "terminal/screen_writer.hpp"
@@ -107,7 +109,8 @@ void EditorWork(benchmark::State& state, const std::vector<std::string>& preambl
   TimedKeys port(state, preamble, setup, timed);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
-  editor.ExtendedMode = 1;
+  kvl::ExtendedEditor extended(editor);
+  kvl::InstallKeyMap(editor, &extended);
   try {
     editor.Run();
     state.SkipWithError("the editor ended before the measurement");

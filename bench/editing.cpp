@@ -14,6 +14,7 @@
 #include "console/silent_port.hpp"
 #include "cursor_move_bytes.hpp"
 #include "editor/editor.hpp"
+#include "keys/key_map.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
 
@@ -55,6 +56,7 @@ void EditingKeys(benchmark::State& state, std::vector<std::string> keys) {
   KeyPerIteration port(state, std::move(keys));
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
+  kvl::InstallKeyMap(editor);
   try {
     editor.Run();
     state.SkipWithError("the editor ended before the measurement");

@@ -7,6 +7,8 @@
 
 #include "console/console.hpp"
 #include "editor/editor.hpp"
+#include "extended/extended_editor.hpp"
+#include "keys/key_map.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
 
@@ -21,21 +23,22 @@ struct Edited {
   kvl::test::ScriptedPort port;
   kvl::Console console{port, dir.path()};
   kvl::Editor editor{console};
+  kvl::ExtendedEditor extended{editor};
 
   template <typename AddKeys>
   explicit Edited(AddKeys add_keys) {
-    editor.ExtendedMode = 1;
+    kvl::InstallKeyMap(editor, &extended);
     port.Type("bench\r").Key(" ");
     add_keys(port);
     try {
       editor.Run();
     } catch (const kvl::test::ScriptEnded&) {
     }
-    editor.CommitStep();
+    extended.CommitStep();
   }
 };
 
-void UndoRedo(benchmark::State& state, kvl::Editor& editor) {
+void UndoRedo(benchmark::State& state, kvl::ExtendedEditor& editor) {
   for (auto _ : state) {
     editor.UndoStep();
     editor.RedoStep();
@@ -45,7 +48,7 @@ void UndoRedo(benchmark::State& state, kvl::Editor& editor) {
 
 void BM_UndoRedoOneCell(benchmark::State& state) {
   Edited edited([](kvl::test::ScriptedPort& port) { port.Key(" "); });
-  UndoRedo(state, edited.editor);
+  UndoRedo(state, edited.extended);
 }
 BENCHMARK(BM_UndoRedoOneCell);
 
@@ -64,10 +67,10 @@ void BM_UndoRedoStroke1000(benchmark::State& state) {
     }
     port.Key("\t");
   });
-  const auto& history = edited.editor.history();
+  const auto& history = edited.extended.history();
   state.counters["steps"] = static_cast<double>(history.UndoCount());
   state.counters["step_bytes"] = static_cast<double>(history.StepBytes());
-  UndoRedo(state, edited.editor);
+  UndoRedo(state, edited.extended);
 }
 BENCHMARK(BM_UndoRedoStroke1000);
 
@@ -84,7 +87,7 @@ void BM_MemoryPerOneCellStep(benchmark::State& state) {
       }
     }
   });
-  const auto& history = edited.editor.history();
+  const auto& history = edited.extended.history();
   for (auto _ : state) benchmark::DoNotOptimize(history.StepBytes());
   state.counters["steps"] = static_cast<double>(history.UndoCount());
   state.counters["bytes_per_step"] =

@@ -10,6 +10,7 @@
 #include "console/console.hpp"
 #include "editor/editor.hpp"
 #include "format/world_format.hpp"
+#include "keys/key_map.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_image.hpp"
@@ -52,6 +53,7 @@ Times StartUp(bool existing_world) {
   port.Type("bench\r").Key(TimedPort::kBannerKey);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
+  kvl::InstallKeyMap(editor);
 
   const Clock::time_point launch = Clock::now();
   try {

@@ -32,7 +32,9 @@
 #include "editor/editor.hpp"
 #include "editor_model.hpp"
 #include "editor_view.hpp"
+#include "extended/extended_editor.hpp"
 #include "format/world_format.hpp"
+#include "keys/key_map.hpp"
 #include "require.hpp"
 #include "shell/recovery.hpp"
 #include "support/scripted_port.hpp"
@@ -277,7 +279,8 @@ void CheckHistory(const std::uint8_t* data, std::size_t size) {
   Script(data, size, port, true);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
-  editor.ExtendedMode = 1;
+  kvl::ExtendedEditor extended(editor);
+  kvl::InstallKeyMap(editor, &extended);
   std::string opened;
   editor.WhenEditingBegins([&] { opened = editor.WorldFileImage(); });
   try {
@@ -286,13 +289,13 @@ void CheckHistory(const std::uint8_t* data, std::size_t size) {
   }
   if (opened.empty()) return;
   CheckOnePlayerABoard(editor);
-  editor.CommitStep();
+  extended.CommitStep();
   const std::string edited = editor.WorldFileImage();
   // The keys may have left steps undone; those stay beyond the redos counted here.
-  const std::size_t steps = editor.history().UndoCount();
-  while (editor.history().UndoCount() > 0) editor.UndoStep();
+  const std::size_t steps = extended.history().UndoCount();
+  while (extended.history().UndoCount() > 0) extended.UndoStep();
   Require(editor.WorldFileImage() == opened);
-  for (std::size_t n = 0; n < steps; ++n) editor.RedoStep();
+  for (std::size_t n = 0; n < steps; ++n) extended.RedoStep();
   Require(editor.WorldFileImage() == edited);
 }
 
@@ -309,6 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Script(data, size, port);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
+  kvl::InstallKeyMap(editor);
   kvl::UnsavedWorld unsaved(editor);
   editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
   port.Watch(editor, unsaved);

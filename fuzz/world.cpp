@@ -27,6 +27,7 @@
 #include "editor/editor.hpp"
 #include "editor_view.hpp"
 #include "failing_writes.hpp"
+#include "keys/key_map.hpp"
 #include "require.hpp"
 #include "world_layout.hpp"
 
@@ -154,6 +155,7 @@ void CheckNewWorld(const std::string& input, const fs::path& path) {
   QuietPort port({"f", "u", "z", "z", "\r", " "}, true);
   kvl::Console console(port, Places().world);
   kvl::Editor editor(console);
+  kvl::InstallKeyMap(editor);
   bool reached_editing = false;
   try {
     editor.Run();
@@ -234,6 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QuietPort port;
   kvl::Console console(port, Places().world);
   kvl::Editor editor(console);
+  kvl::InstallKeyMap(editor);
   editor.WorldName = kName;
   editor.OpenWorldFile();
   Require(editor.FirstByteProbe == input.substr(0, 1), "the first byte");

@@ -7,11 +7,13 @@
 
 #include <deque>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "console/console.hpp"
 #include "console/silent_port.hpp"
 #include "editor/editor.hpp"
+#include "extended/extended_editor.hpp"
 #include "render/render_error.hpp"
 
 namespace kvlrender {
@@ -65,7 +67,7 @@ class HeadlessEditor {
       : port_({"W", "O", "R", "L", "D", "\r", " "}),
         console_(port_, folder_.path()),
         editor_(console_) {
-    if (extended) editor_.ExtendedMode = 1;
+    if (extended) extended_.emplace(editor_);
     std::ofstream copy(folder_.path() / (std::string(kCopyName) + ".KVL"), std::ios::binary);
     copy.write(world.bytes.data(), static_cast<std::streamsize>(world.bytes.size()));
     if (!copy.flush()) throw RenderError(kExitOutput, "cannot write a temporary copy of the world");
@@ -98,6 +100,7 @@ class HeadlessEditor {
   TypingPort port_;
   kvl::Console console_;
   kvl::Editor editor_;
+  std::optional<kvl::ExtendedEditor> extended_;
 };
 
 }  // namespace

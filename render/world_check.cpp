@@ -44,9 +44,10 @@ WorldReport CheckWorld(const WorldBytes& world) {
         if (cell.foreground != fg) report.limited.push_back({board, at, true, fg, cell.foreground});
         if (cell.background != bg)
           report.limited.push_back({board, at, false, bg, cell.background});
-        if (cell.kind == kvl::kPlayerStartKind) report.players[board - 1].push_back(at);
       }
     }
+    const auto kind_of = [&content](int index) { return content.At(index).kind; };
+    report.players[board - 1] = kvl::PlayerStarts(board, kind_of);
   }
   report.verdict = Judge(world);
   return report;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format/world_format.hpp"
 #include "render/world_bytes.hpp"
 
 namespace kvlrender {
@@ -20,11 +21,7 @@ enum class Verdict {
   kNoPlayer,  // no kind-1 cell on board 1: the editor opens it with the player at 12, 30
 };
 
-struct Position {
-  int row = 0;
-  int column = 0;
-  bool operator==(const Position&) const = default;
-};
+using Position = kvl::BoardPlace;
 
 struct LimitedColour {
   int board = 0;

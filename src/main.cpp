@@ -13,6 +13,8 @@
 #include "console/console.hpp"
 #include "console/errors.hpp"
 #include "editor/editor.hpp"
+#include "extended/extended_editor.hpp"
+#include "keys/key_map.hpp"
 #include "shell/command_line.hpp"
 #include "shell/recovery.hpp"
 #include "terminal/terminal.hpp"
@@ -30,7 +32,9 @@ int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options) {
   kvl::Console console(terminal);
   kvl::Editor editor(console);
   if (options.world_name) editor.GiveWorldName(*options.world_name);
-  if (options.extended) editor.ExtendedMode = 1;
+  std::optional<kvl::ExtendedEditor> extended;
+  if (options.extended) extended.emplace(editor);
+  kvl::InstallKeyMap(editor, extended ? &*extended : nullptr);
   kvl::UnsavedWorld unsaved(editor);
   editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
   try {

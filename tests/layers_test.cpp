@@ -1,8 +1,10 @@
-// The layers of the source tree: every quoted include of src/ and render/ stays within what the
-// README's Layout list lets its folder use, the list has no cycle, and it covers every file.
+// The layers of the source tree: every quoted include of src/ and render/, and every call of a
+// verb of the Editor or of extended mode, stays within what the README's Layout list lets its
+// folder use; the list has no cycle, and it covers every file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -126,6 +128,124 @@ TEST(Layers, IncludesPointOnlyWhereTheLayoutAllows) {
         ADD_FAILURE() << name << ":" << number << ": includes \"" << target << "\" of " << *to
                       << ", which " << *from << " may not use";
       }
+    }
+  }
+}
+
+// The text of a source file with comments, string and character literals blanked out (line
+// ends kept), so that only code is searched for calls.
+std::string CodeOnly(const std::string& text) {
+  std::string code = text;
+  enum { kCode, kLineComment, kBlockComment, kString, kChar } state = kCode;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    const char next = i + 1 < code.size() ? code[i + 1] : '\0';
+    switch (state) {
+      case kCode:
+        if (c == '/' && next == '/') state = kLineComment;
+        if (c == '/' && next == '*') state = kBlockComment;
+        if (c == '"') state = kString;
+        if (c == '\'') state = kChar;
+        if (state != kCode && state != kString && state != kChar) code[i] = ' ';
+        continue;
+      case kLineComment:
+        if (c == '\n') state = kCode;
+        break;
+      case kBlockComment:
+        if (c == '*' && next == '/') {
+          code[i] = code[i + 1] = ' ';
+          ++i;
+          state = kCode;
+          continue;
+        }
+        break;
+      case kString:
+      case kChar:
+        if (c == '\\') {
+          code[i] = ' ';
+          if (i + 1 < code.size() && code[i + 1] != '\n') code[++i] = ' ';
+          continue;
+        }
+        if ((state == kString && c == '"') || (state == kChar && c == '\'')) {
+          state = kCode;
+          continue;
+        }
+        break;
+    }
+    if (c != '\n') code[i] = ' ';
+  }
+  return code;
+}
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Where each verb of the Editor and of extended mode is defined: "Editor::LoadWorld" in a .cpp
+// file of world/ makes LoadWorld a verb of world. A name defined in two units is no one's.
+std::map<std::string, std::string> VerbUnits(const Layers& layers) {
+  const std::regex definition(R"(\b(?:Editor|ExtendedEditor)::(\w+)\s*\()");
+  std::map<std::string, std::string> verbs;
+  std::set<std::string> ambiguous;
+  for (const fs::path& file : Sources()) {
+    if (file.extension() != ".cpp") continue;
+    const auto unit = UnitOf(layers, UnitName(fs::relative(file, kRoot).generic_string()));
+    if (!unit) continue;
+    const std::string code = CodeOnly(Slurp(file));
+    for (std::sregex_iterator it(code.begin(), code.end(), definition), end; it != end; ++it) {
+      const std::string verb = (*it)[1];
+      const auto [at, added] = verbs.emplace(verb, *unit);
+      if (!added && at->second != *unit) ambiguous.insert(verb);
+    }
+  }
+  for (const std::string& verb : ambiguous) verbs.erase(verb);
+  return verbs;
+}
+
+// Whether the name at position at is declared there rather than called: a type stands before
+// it ("void LoadWorld(", "std::optional<Block> Selection(").
+bool Declared(const std::string& code, std::size_t at) {
+  std::size_t end = at;
+  while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1]))) --end;
+  if (end == 0) return false;
+  const char before = code[end - 1];
+  if (before == '>' || before == '&' || before == '*') return true;
+  std::size_t start = end;
+  while (start > 0 &&
+         (std::isalnum(static_cast<unsigned char>(code[start - 1])) || code[start - 1] == '_'))
+    --start;
+  if (start == end) return false;
+  static const std::set<std::string> kStatements = {"return", "else", "do", "case", "throw"};
+  return !kStatements.contains(code.substr(start, end - start));
+}
+
+TEST(Layers, VerbsAreCalledOnlyWhereTheLayoutAllows) {
+  const Layers layers = ReadLayout();
+  const std::map<std::string, std::string> verbs = VerbUnits(layers);
+  ASSERT_TRUE(verbs.contains("LoadWorld")) << "no verb definitions found";
+  const std::regex call(R"((::)?\b(\w+)\s*\()");
+  for (const fs::path& file : Sources()) {
+    const std::string name = fs::relative(file, kRoot).generic_string();
+    const auto from = UnitOf(layers, UnitName(name));
+    if (!from) continue;  // reported by the include test
+    const std::string code = CodeOnly(Slurp(file));
+    int line = 1;
+    std::size_t counted = 0;
+    for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it) {
+      if ((*it)[1].matched) continue;  // a definition, Editor::Verb(
+      const auto verb = verbs.find((*it)[2]);
+      if (verb == verbs.end()) continue;
+      const auto at = static_cast<std::size_t>(it->position(0));
+      if (Declared(code, at)) continue;
+      line += static_cast<int>(std::count(code.begin() + counted, code.begin() + at, '\n'));
+      counted = at;
+      const std::string& to = verb->second;
+      if (to != *from && !layers.at(*from).contains(to))
+        ADD_FAILURE() << name << ":" << line << ": calls " << verb->first << " of " << to
+                      << ", which " << *from << " may not use";
     }
   }
 }

@@ -3,13 +3,13 @@
 #include <string_view>
 #include <vector>
 
+#include "display/sidebar_layout.hpp"
 #include "editor/cell_text.hpp"
 #include "editor/editor.hpp"
 
 namespace kvl {
 namespace {
 
-constexpr int kSidebarFirstColumn = 60;
 constexpr std::string_view kDashes = "      - - - - -      ";
 constexpr std::string_view kBlankRow = "                     ";
 
@@ -112,10 +112,6 @@ struct StatusStep {
 };
 
 constexpr std::string_view kClearedField = "           ";
-constexpr int kStatusRow = 4;
-constexpr int kStatusColumn = 65;
-constexpr int kLastCharRow = 6;
-constexpr int kLastCharColumn = 68;
 
 // Later steps overwrite earlier ones, so the order decides which message wins.
 constexpr StatusStep kStatusSteps[] = {
@@ -159,12 +155,12 @@ void Editor::DrawSidebar() {
 void Editor::ShowStatus() {
   for (const StatusStep& step : kStatusSteps) {
     if (this->*step.flag != step.value) continue;
-    console_.MoveCursor(kStatusRow, kStatusColumn);
+    console_.MoveCursor(kStatusField.row, kStatusField.column);
     console_.SetColor(step.foreground, 1);
     console_.WriteLine(std::string(step.text));
   }
   // As a glyph: a picked cell may hold a code the console would act on.
-  WriteCharAt(console_, kLastCharRow, kLastCharColumn, 15, 0, LastChar);
+  WriteCharAt(console_, kLastCharSlot.row, kLastCharSlot.column, 15, 0, LastChar);
 }
 
 }  // namespace kvl

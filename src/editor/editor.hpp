@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.hpp"
 #include "editor/editor_state.hpp"
-#include "editor/history.hpp"
 
 namespace kvl {
 
@@ -19,25 +19,33 @@ class Editor : public EditorState {
   // The whole program from the display mode to its end; returns the exit status.
   int Run();
 
-  // shell/: start-up, main loop, cursor, errors, quit.
-  void SetDisplayMode();   // startup.cpp
-  void SetStartValues();   // startup.cpp
-  void AskWorldName();     // startup.cpp
-  void BuildScreen();      // startup.cpp
-  void MainLoop();         // main_loop.cpp
-  void RepaintScreen();    // main_loop.cpp
-  void ClampCursor();      // cursor.cpp
-  void CursorMoved();      // cursor.cpp
-  void MoveCursorGlyph();  // cursor.cpp
-  void RestorePrevCell();  // cursor.cpp
-  void BlinkCursor();      // cursor.cpp
-  void ErrorHandler();     // error_handler.cpp
-  void QuitEditor();       // quit.cpp
-  // The world is on screen and no key of editing has come yet: after start-up, which for a
-  // new world comes after its first save. Tells whoever asked (WhenEditingBegins).
-  void EditingBegins();  // run.cpp
+  // The subsystems, bottom to top; a verb calls verbs of its own subsystem and of those below.
+  //
+  // display/: one board cell, the sidebar and the status field.
+  // One board cell of the current board as the cell arrays hold it.
+  void DrawBoardCell(double row, double column);  // board_cell.cpp
+  void DrawSidebar();                             // sidebar.cpp
+  void ShowStatus();                              // sidebar.cpp
 
-  // world/: the world file.
+  // tools/: items, patterns, colours, flashing, the player and the cursor.
+  void PlaceItem();        // items.cpp
+  void PatternSelector();  // items.cpp
+  // The current item's character: the pattern's, or the last one placed.
+  std::string CurrentItemText();  // items.cpp
+  void ForegroundSelector();      // colours.cpp
+  void BackgroundSelector();      // colours.cpp
+  void ApplyFlashing();           // colours.cpp
+  // The three selector markers at the current values, without stepping any of them.
+  void ShowSelectorMarkers();  // colours.cpp
+  void DrawPlayer();           // player.cpp
+  void ChangePlayerChar();     // player.cpp
+  void ClampCursor();          // cursor.cpp
+  void CursorMoved();          // cursor.cpp
+  void MoveCursorGlyph();      // cursor.cpp
+  void RestorePrevCell();      // cursor.cpp
+  void BlinkCursor();          // cursor.cpp
+
+  // world/: the world file, and the board drawn from it.
   void OpenWorldFile();      // world_file.cpp
   void LoadWorld();          // world_file.cpp
   void RefuseLockedWorld();  // world_file.cpp
@@ -45,72 +53,32 @@ class Editor : public EditorState {
   void CreateWorld();        // create_world.cpp
   // The world in memory as the bytes of a world file (what SaveWorld writes).
   std::string WorldFileImage() const;  // world_file.cpp
-
-  // display/: the full redraw, the sidebar and the status field.
-  void RedrawBoard();  // board.cpp
+  void RedrawBoard();                  // board_redraw.cpp
   // The screen cleared, then sidebar, status and the board on view from the cell arrays.
-  void RedrawScreen();  // board.cpp
-  // One board cell of the current board as the cell arrays hold it.
-  void DrawBoardCell(double row, double column);  // board.cpp
-  void DrawSidebar();                             // sidebar.cpp
-  void ShowStatus();                              // sidebar.cpp
+  void RedrawScreen();  // board_redraw.cpp
 
-  // tools/: items, patterns, colours, flashing, the player.
-  void PlaceItem();           // items.cpp
-  void PatternSelector();     // items.cpp
-  void ForegroundSelector();  // colours.cpp
-  void BackgroundSelector();  // colours.cpp
-  void ApplyFlashing();       // colours.cpp
-  void DrawPlayer();          // player.cpp
-  void ChangePlayerChar();    // player.cpp
-  // The three selector markers at the current values, without stepping any of them.
-  void ShowSelectorMarkers();  // colours.cpp
-
-  // Extended mode. editor/: the history of the world in memory.
-  void StartHistory();  // history.cpp: the world on view is the start and the saved one
-  void BeginStep();     // history.cpp: opens a step of the history (one operation)
-  void CommitStep();    // history.cpp: closes it, kept when it changed the world
-  void UndoStep();      // history.cpp
-  void RedoStep();      // history.cpp
-  void NoteSaved();     // history.cpp: the world in memory is now the file's
-  // display/: the board on view, the other board, the info line, the key help.
-  void ShowBoardOnView();  // board.cpp: the whole screen from the cell arrays, nothing stored
-  void ChangeBoard();      // board.cpp
-  void ShowInfoLine();     // info_line.cpp
-  void ShowKeyHelp();      // key_help.cpp
-  // tools/: the cell under the cursor as the current item and colours.
-  void PickCell();  // colours.cpp
-  // shell/: the extended commands around the main loop's own.
-  bool TakeExtendedKey();  // main_loop.cpp: whether an extended command took LastKey
-  // tools/: blocks and fills (block_commands.cpp), each one step of the history.
-  void SelectionKey();       // M: starts a selection at the cursor, or fixes the one stretching
-  void ClearSelection();     // Escape
-  void CopySelection();      // K
-  void PasteClipboard();     // G: its top-left corner at the cursor
-  void FillSelection();      // L: the current item in the current colours
-  void EraseSelection();     // Delete: blank cells
-  void FloodFillAtCursor();  // O
-  // The selection on view, or nothing.
-  std::optional<Block> Selection() const;  // block_commands.cpp
-  // The current item's character: the pattern's, or the last one placed.
-  std::string CurrentItemText();  // items.cpp
-  // The selectors stepped, as their keys step them, to a pattern or colour.
-  void ChoosePattern(float pattern);        // colours.cpp
-  void ChooseForeground(float foreground);  // colours.cpp
-  void ChooseBackground(float background);  // colours.cpp
-  // display/: the selection reversed on the terminal; a block of cells redrawn from the cell
-  // arrays, with the player and the cursor glyph on top.
-  void ShowSelection();                // board.cpp
-  void DrawBlock(const Block& block);  // board.cpp
-  // shell/: a mouse report (mouse.cpp).
-  void TakeMouse(const MouseReport& report);
-
-  const History& history() const { return history_; }
+  // shell/: start-up, main loop, errors, quit.
+  void SetDisplayMode();  // startup.cpp
+  void SetStartValues();  // startup.cpp
+  void AskWorldName();    // startup.cpp
+  void BuildScreen();     // startup.cpp
+  void MainLoop();        // main_loop.cpp
+  void RepaintScreen();   // main_loop.cpp
+  void ErrorHandler();    // error_handler.cpp
+  void QuitEditor();      // quit.cpp
+  // The world is on screen and no key of editing has come yet: after start-up, which for a
+  // new world comes after its first save. Tells whoever asked (WhenEditingBegins).
+  void EditingBegins();  // run.cpp
 
   Console& console() { return console_; }
 
-  // What to call when editing begins (the program notes the opened world for recovery).
-  void WhenEditingBegins(std::function<void()> listener) { editing_begins_ = std::move(listener); }
+  // The seams where the program and extended mode join the editor: what to call when editing
+  // begins, after a save has worked, and for each key the main loop takes (the key map).
+  void WhenEditingBegins(std::function<void()> listener) {
+    editing_begins_.push_back(std::move(listener));
+  }
+  void WhenSaved(std::function<void()> listener) { saved_.push_back(std::move(listener)); }
+  void TakeKeysWith(std::function<void()> take_key) { take_key_ = std::move(take_key); }
 
   // A world named on the command line: the first AskWorldName takes it as if typed at the
   // prompt, without showing the prompt; a later one (after a locked world) asks again.
@@ -119,10 +87,9 @@ class Editor : public EditorState {
  private:
   Console& console_;
   std::optional<std::string> given_world_name_;
-  std::function<void()> editing_begins_;
-  History history_;
-
-  void ShowRestoredStep(const History::Step* step, float board_before);  // history.cpp
+  std::vector<std::function<void()>> editing_begins_;
+  std::vector<std::function<void()>> saved_;
+  std::function<void()> take_key_;
 };
 
 }  // namespace kvl

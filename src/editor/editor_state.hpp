@@ -3,9 +3,7 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "format/world_format.hpp"
 
@@ -20,31 +18,6 @@ using CellArray = std::array<float, kCellArraySize>;
 inline constexpr float kStartPattern = 1;
 inline constexpr float kStartForeground = 15;
 inline constexpr float kStartBackground = 1;
-
-// A rectangle of board cells, rows and columns 1-based and inclusive, top-left to bottom-right.
-struct Block {
-  int top = 1;
-  int left = 1;
-  int bottom = 1;
-  int right = 1;
-
-  bool Holds(int row, int column) const {
-    return row >= top && row <= bottom && column >= left && column <= right;
-  }
-  bool operator==(const Block&) const = default;
-};
-
-// Cells copied out of a board: character and both colours, row by row. Never a player.
-struct Clipboard {
-  struct Cell {
-    std::uint8_t code = 32;
-    std::uint8_t foreground = 15;
-    std::uint8_t background = 0;
-  };
-  int rows = 0;
-  int columns = 0;
-  std::vector<Cell> cells;
-};
 
 struct EditorState {
   // World: cells of both boards and the header.
@@ -101,24 +74,6 @@ struct EditorState {
   float CreateStatus = 0;
   float CreatingWorld = 0;
   float RedrawOnly = 0;
-
-  // 1: the extended commands and the info line are on (only the command line turns them on).
-  float ExtendedMode = 0;
-
-  // Extended mode's block selection: 0 none, 1 stretching from its corner to the cursor,
-  // 2 fixed from its corner to SelectionEnd.
-  float SelectionState = 0;
-  float SelectionRow = 0;
-  float SelectionColumn = 0;
-  float SelectionEndRow = 0;
-  float SelectionEndColumn = 0;
-  // The left button is held on the board: the drag paints, and its step stays open.
-  float MouseDragging = 0;
-  float DragRow = 0;  // the drag's last cell
-  float DragColumn = 0;
-  std::array<bool, kBoardCells> DragPainted{};  // the cells this drag has placed on
-  // What K copied last; it lasts for the run, across boards.
-  Clipboard BlockClipboard;
 
   // The values both a fresh start and a new world begin with: the tools, the cursor in the
   // middle of board 1.

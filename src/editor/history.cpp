@@ -1,12 +1,8 @@
-// Undo and redo: the history's bookkeeping, and the editor's commands that step through it and
-// show what they put back.
+// The history's bookkeeping: steps found against the world as the last step left it, undone
+// and redone over the editor's state.
 #include "editor/history.hpp"
 
 #include <cmath>
-
-#include "editor/cell_text.hpp"
-#include "editor/commands.hpp"
-#include "editor/editor.hpp"
 
 namespace kvl {
 namespace {
@@ -26,16 +22,7 @@ bool SamePlayer(const History::Frame& a, const History::Frame& b) {
 CellArray EditorState::*const kRecords[] = {&EditorState::CellChar, &EditorState::CellForeground,
                                             &EditorState::CellBackground, &EditorState::CellKind};
 
-constexpr Command kHistoryCommands[] = {
-    {"uU\x1A", nullptr, 0, [](Editor& e) { e.UndoStep(); }, kEndsPass},
-    {"rR\x19", nullptr, 0, [](Editor& e) { e.RedoStep(); }, kEndsPass},
-};
-
 }  // namespace
-
-std::span<const Command> HistoryCommands() {
-  return kHistoryCommands;
-}
 
 History::Frame History::FrameOf(const EditorState& state) {
   return {Byte(state.CurrentBoard), Byte(state.PlayerRow),        Byte(state.PlayerColumn),
@@ -137,52 +124,6 @@ bool History::Modified(const EditorState& state) const {
 
 void History::Saved(const EditorState& state) {
   saved_ = CellsOfState(state);
-}
-
-void Editor::StartHistory() {
-  history_.Start(*this);
-}
-
-void Editor::NoteSaved() {
-  history_.Saved(*this);
-}
-
-void Editor::BeginStep() {
-  history_.Begin(*this);
-}
-
-void Editor::CommitStep() {
-  history_.Commit(*this);
-}
-
-void Editor::UndoStep() {
-  const float board = CurrentBoard;
-  ShowRestoredStep(history_.Undo(*this), board);
-}
-
-void Editor::RedoStep() {
-  const float board = CurrentBoard;
-  ShowRestoredStep(history_.Redo(*this), board);
-}
-
-// The cells the step put back, the player where it stands now and the cursor on the step's
-// cell; the whole board when the step happened on the other one.
-void Editor::ShowRestoredStep(const History::Step* step, float board_before) {
-  if (step == nullptr) return;
-  if (CurrentBoard != board_before) {
-    ShowBoardOnView();
-  } else {
-    const int first = CellIndex(static_cast<int>(CurrentBoard), 1, 1);
-    for (const History::CellChange& change : history_.CellsOf(*step)) {
-      const int offset = change.index - first;
-      if (offset < 0 || offset >= kBoardCells) continue;
-      DrawBoardCell(offset / kBoardColumns + 1, offset % kBoardColumns + 1);
-    }
-    WriteCharAt(console_, PlayerRow, PlayerColumn, PlayerForeground, PlayerBackground,
-                CharText(console_, PlayerChar));
-  }
-  ShowStatus();
-  MoveCursorGlyph();
 }
 
 }  // namespace kvl

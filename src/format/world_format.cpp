@@ -56,14 +56,10 @@ WorldStart ClassifyOpenedWorld(std::string_view file) {
     case LockState::kUnlocked:
       break;
   }
-  WorldStart start{WorldKind::kNoPlayer};
-  for (int row = 1; row <= kBoardRows; ++row) {
-    for (int column = 1; column <= kBoardColumns; ++column) {
-      if (ByteAt(file, RecordOffset(CellIndex(1, row, column)) + kRecordKind) == kPlayerStartKind)
-        start = {WorldKind::kOpens, row, column};
-    }
-  }
-  return start;
+  const auto player =
+      PlayerStart(1, [file](int index) { return ByteAt(file, RecordOffset(index) + kRecordKind); });
+  if (!player) return {WorldKind::kNoPlayer};
+  return {WorldKind::kOpens, player->row, player->column};
 }
 
 std::optional<std::uint8_t> FileByte(double value) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvl {
 
@@ -94,6 +95,35 @@ struct WorldContent {
 // The byte at offset, 0 past the end of the file.
 inline std::uint8_t ByteAt(std::string_view file, std::size_t offset) {
   return offset < file.size() ? static_cast<std::uint8_t>(file[offset]) : 0;
+}
+
+// A place on a board, row and column 1-based.
+struct BoardPlace {
+  int row = 0;
+  int column = 0;
+  bool operator==(const BoardPlace&) const = default;
+};
+
+// The player's start cells of one board in board order (row by row); kind_of(cell index) is a
+// cell's kind.
+template <typename KindOf>
+std::vector<BoardPlace> PlayerStarts(int board, KindOf kind_of) {
+  std::vector<BoardPlace> starts;
+  for (int row = 1; row <= kBoardRows; ++row) {
+    for (int column = 1; column <= kBoardColumns; ++column) {
+      if (kind_of(CellIndex(board, row, column)) == kPlayerStartKind)
+        starts.push_back({row, column});
+    }
+  }
+  return starts;
+}
+
+// Where a board's player stands: its last start cell in board order, or nothing.
+template <typename KindOf>
+std::optional<BoardPlace> PlayerStart(int board, KindOf kind_of) {
+  const std::vector<BoardPlace> starts = PlayerStarts(board, kind_of);
+  if (starts.empty()) return std::nullopt;
+  return starts.back();
 }
 
 // Where the cursor starts, and the player of a world without a start cell on its board.

@@ -1,10 +1,8 @@
-// The command loop: the cursor blink while no key comes, the arrow keys, and the command table
-// that hands every other key to its command; and the repaint of the whole screen.
+// The command loop: the cursor blink while no key comes, and each key handed to the key map;
+// and the repaint of the whole screen.
 #include <cmath>
-#include <string_view>
 
 #include "console/numbers.hpp"
-#include "editor/commands.hpp"
 #include "editor/editor.hpp"
 
 namespace kvl {
@@ -14,83 +12,6 @@ constexpr double kSecondsPerDay = 86400;
 constexpr double kBlinkRestart = 0.5;  // a pass this long after the reference restarts it
 constexpr double kBlinkAfter = 1.0;
 constexpr double kDrawModeBlinkAfter = 0.7;
-
-// Scan codes of the arrow keys and how each moves the cursor.
-struct ArrowKey {
-  unsigned char scan_code;
-  float row_step;
-  float column_step;
-};
-
-constexpr ArrowKey kArrowKeys[] = {
-    {72, -1, 0},
-    {75, 0, -1},
-    {77, 0, 1},
-    {80, 1, 0},
-};
-
-void SwitchFlashingOff(Editor& e) {
-  e.Flashing = 0;
-  e.ApplyFlashing();
-}
-
-void SwitchFlashingOn(Editor& e) {
-  e.Flashing = 1;
-  e.ApplyFlashing();
-}
-
-// Tested in this order; the toggles end the pass so that one key flips its mode only once.
-constexpr Command kCommands[] = {
-    {" ", nullptr, 0, [](Editor& e) { e.PlaceItem(); }, false},
-    {"\t", &EditorState::DrawMode, 0,
-     [](Editor& e) {
-       e.DrawMode = 1;
-       e.PlaceItem();
-     },
-     kEndsPass},
-    {"\t", &EditorState::DrawMode, 1, [](Editor& e) { e.DrawMode = 0; }, kEndsPass},
-    {"cC", nullptr, 0, [](Editor& e) { e.ForegroundSelector(); }, false},
-    {"vV", nullptr, 0, [](Editor& e) { e.BackgroundSelector(); }, false},
-    {"zZ", nullptr, 0,
-     [](Editor& e) {
-       e.PlacePlayerRequest = 1;
-       e.DrawPlayer();
-     },
-     false},
-    {"xX", nullptr, 0, [](Editor& e) { e.ChangePlayerChar(); }, false},
-    {"pP", nullptr, 0, [](Editor& e) { e.PatternSelector(); }, false},
-    {"qQ", nullptr, 0, [](Editor& e) { e.QuitEditor(); }, kEndsPass},
-    {"sS", nullptr, 0, [](Editor& e) { e.SaveWorld(); }, false},
-    {"~", nullptr, 0, [](Editor& e) { e.RepaintScreen(); }, false},
-    {"f", &EditorState::Flashing, 1, SwitchFlashingOff, kEndsPass},
-    {"F", &EditorState::Flashing, 1, SwitchFlashingOff, kEndsPass},
-    {"f", &EditorState::Flashing, 0, SwitchFlashingOn, kEndsPass},
-    {"F", &EditorState::Flashing, 0, SwitchFlashingOn, kEndsPass},
-};
-
-// The extended commands, folder by folder; tried before the main loop's own in extended mode.
-std::span<const Command> (*const kExtendedTables[])() = {
-    HistoryCommands, BoardCommands, HelpCommands, PickCommands, MoveCommands, BlockCommands,
-};
-
-// The arrows, then the command table.
-void TakeKey(Editor& e) {
-  if (e.LastKey.size() == 2) {
-    const auto scan_code = static_cast<unsigned char>(e.LastKey[1]);
-    for (const ArrowKey& arrow : kArrowKeys) {
-      if (arrow.scan_code != scan_code) continue;
-      e.CursorRow += arrow.row_step;
-      e.CursorColumn += arrow.column_step;
-    }
-    e.CursorMoved();
-    return;
-  }
-  for (const Command& command : kCommands) {
-    if (!Matches(command, e, e.LastKey)) continue;
-    command.action(e);
-    if (command.ends_pass) break;
-  }
-}
 
 }  // namespace
 
@@ -133,34 +54,8 @@ void Editor::MainLoop() {
     PrevCursorRow = CursorRow;
     PrevCursorColumn = CursorColumn;
 
-    if (ExtendedMode != 1) {
-      TakeKey(*this);
-      continue;
-    }
-    // Each key is one step of the history; a draw-mode stroke, or a drag of the mouse, stays
-    // one step until it ends.
-    BeginStep();
-    if (const std::optional<MouseReport> mouse = MouseReportOf(LastKey)) {
-      TakeMouse(*mouse);
-    } else {
-      MouseDragging = 0;  // a key ends a drag whose release never came
-      if (!TakeExtendedKey()) TakeKey(*this);
-    }
-    if (DrawMode != 1 && MouseDragging != 1) CommitStep();
-    ShowSelection();
-    ShowInfoLine();
+    if (take_key_) take_key_();
   }
-}
-
-bool Editor::TakeExtendedKey() {
-  for (auto table : kExtendedTables) {
-    for (const Command& command : table()) {
-      if (!Matches(command, *this, LastKey)) continue;
-      command.action(*this);
-      return true;
-    }
-  }
-  return false;
 }
 
 void Editor::RepaintScreen() {

@@ -22,11 +22,7 @@ int Editor::Run() {
 }
 
 void Editor::EditingBegins() {
-  if (ExtendedMode == 1) {
-    StartHistory();
-    ShowInfoLine();
-  }
-  if (editing_begins_) editing_begins_();
+  for (const auto& listener : editing_begins_) listener();
 }
 
 }  // namespace kvl

@@ -2,6 +2,7 @@
 // request, and its character asked for in the sidebar.
 #include <cmath>
 
+#include "display/sidebar_layout.hpp"
 #include "editor/cell_text.hpp"
 #include "editor/editor.hpp"
 
@@ -9,7 +10,6 @@ namespace kvl {
 namespace {
 
 constexpr int kPromptRow = 21;
-constexpr int kSidebarColumn = 60;
 constexpr int kSidebarWidth = 21;
 
 // Codes the console would act on instead of showing, so the player would have no glyph.
@@ -28,7 +28,7 @@ bool AcceptedPlayerCode(double whole) {
 // Sidebar row 21 up to its key cap: blue row start, the cap in black on grey, then yellow on
 // blue for what follows.
 void WriteKeyCap(Console& console, const std::string& cap) {
-  console.MoveCursor(kPromptRow, kSidebarColumn);
+  console.MoveCursor(kPromptRow, kSidebarFirstColumn);
   console.SetColor(15, 1);
   console.WriteText("  ");
   console.SetColor(0, 7);
@@ -78,7 +78,7 @@ void Editor::ChangePlayerChar() {
   const Page before = console_.ActiveCopy();
   double code = 0;
   do {
-    console_.MoveCursor(kPromptRow, kSidebarColumn);
+    console_.MoveCursor(kPromptRow, kSidebarFirstColumn);
     console_.SetColor(15, 1);
     console_.WriteLine(std::string(kSidebarWidth, ' '));
     WriteKeyCap(console_, " # ");

@@ -78,7 +78,7 @@ void Editor::SaveWorld() {
   // The image is complete before anything is written, and it is committed in one atomic step,
   // so a value out of range or a failing write leaves the old file exactly as it was.
   console_.CommitBytes(kWorldFileNumber, kFirstPosition, WorldFileImage());
-  if (ExtendedMode == 1) NoteSaved();
+  for (const auto& listener : saved_) listener();
   SaveStatus = 2;
   ShowStatus();
 }

@@ -38,6 +38,7 @@ struct InterruptedRun {
                           std::uintmax_t grow_to = 0) {
     if (world) dir.Write(kWorldFile, *world);
     if (grow_to != 0) GrowSparse(dir / kWorldFile, grow_to, "end");
+    InstallKeyMap(editor);
     editor.WhenEditingBegins([this] { unsaved.NoteOpenedWorld(); });
     if (!keys_after_name.empty() || world) script.Type("test\r");
     for (char key : keys_after_name) {

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "extended/extended_editor.hpp"
 #include "format/world_format.hpp"
+#include "keys/key_map.hpp"
 #include "support/page_text.hpp"
 #include "support/scenario.hpp"
 #include "support/world_image.hpp"
@@ -104,8 +106,10 @@ using EditingSession = BasicEditingSession<ScriptedPort>;
 
 // The same in extended mode.
 struct ExtendedSession : EditingSession {
+  ExtendedEditor extended{editor};
+
   explicit ExtendedSession(std::string file = EditingWorld()) : EditingSession(std::move(file)) {
-    editor.ExtendedMode = 1;
+    InstallKeyMap(editor, &extended);
   }
   ExtendedSession& Keys(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) port.Key(key);

@@ -5,6 +5,7 @@
 
 #include "console/console.hpp"
 #include "editor/editor.hpp"
+#include "keys/key_map.hpp"
 #include "page_text.hpp"
 #include "scripted_port.hpp"
 #include "temp_dir.hpp"
@@ -24,6 +25,8 @@ struct BasicScenario {
   PortType port;
   Console console{port, dir.path()};
   Editor editor{console};
+
+  BasicScenario() { InstallKeyMap(editor); }
 
   int Run() { return RunToEnd(editor); }
   // The bytes of a file in the folder (empty when it does not exist).

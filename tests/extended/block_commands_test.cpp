@@ -169,7 +169,7 @@ TEST(BlockKeys, FloodFillOfTheWholeBoard) {
   ExtendedSession session;
   session.Keys({kHome, kPageUp, "o", kDown, "s"});
   session.Run();
-  EXPECT_EQ(session.editor.history().UndoCount(), 1u);
+  EXPECT_EQ(session.extended.history().UndoCount(), 1u);
   int items = 0;
   for (int row = 1; row <= kBoardRows; ++row) {
     for (int column = 1; column <= kBoardColumns; ++column) {

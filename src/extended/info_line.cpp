@@ -6,7 +6,7 @@
 
 #include "console/numbers.hpp"
 #include "editor/cell_text.hpp"
-#include "editor/editor.hpp"
+#include "extended/extended_editor.hpp"
 
 namespace kvl {
 namespace {
@@ -17,15 +17,15 @@ constexpr int kInfoBackground = 7;
 
 }  // namespace
 
-void Editor::ShowInfoLine() {
-  const int i = CellIndexAt(console_, CurrentBoard, CursorRow, CursorColumn);
+void ExtendedEditor::ShowInfoLine() {
+  const int i = CellIndexAt(console_, e_.CurrentBoard, e_.CursorRow, e_.CursorColumn);
   char text[kScreenColumns + 1];
   std::snprintf(text, sizeof text,
                 " Board %ld  Row %2ld Col %2ld  Char %3ld Fg %2ld Bg %2ld  Draw %-3s  Undo %zu  %s",
-                ToWhole(CurrentBoard), ToWhole(CursorRow), ToWhole(CursorColumn),
-                ToWhole(CellChar[i]), ToWhole(CellForeground[i]), ToWhole(CellBackground[i]),
-                DrawMode == 1 ? "on" : "off", history_.UndoCount(),
-                history_.Modified(*this) ? "modified" : "");
+                ToWhole(e_.CurrentBoard), ToWhole(e_.CursorRow), ToWhole(e_.CursorColumn),
+                ToWhole(e_.CellChar[i]), ToWhole(e_.CellForeground[i]),
+                ToWhole(e_.CellBackground[i]), e_.DrawMode == 1 ? "on" : "off",
+                history_.UndoCount(), history_.Modified(e_) ? "modified" : "");
   std::string line(text);
   line.resize(kScreenColumns, ' ');
   console_.MoveCursor(kInfoRow, 1);

@@ -82,8 +82,8 @@ TEST(History, AStepOfOneCellIsSmall) {
   ExtendedSession session;
   session.Keys({" "});
   session.Run();
-  EXPECT_EQ(session.editor.history().UndoCount(), 1u);
-  EXPECT_LT(session.editor.history().StepBytes(), 100u);
+  EXPECT_EQ(session.extended.history().UndoCount(), 1u);
+  EXPECT_LT(session.extended.history().StepBytes(), 100u);
 }
 
 // Board 2 holds its own player (code 1 in 12 on 3 at row 5, column 7) and a cell whose

@@ -3,8 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/commands.hpp"
-#include "editor/editor.hpp"
+#include "extended/extended_editor.hpp"
 #include "format/world_format.hpp"
 
 namespace kvl {
@@ -38,19 +37,9 @@ constexpr std::string_view kHelpRows[] = {
 
 constexpr int kHelpForeground = 15;
 constexpr int kHelpBackground = 1;
-constexpr char kF1 = 59;
-
-constexpr Command kHelpCommands[] = {
-    {"hH?", nullptr, 0, [](Editor& e) { e.ShowKeyHelp(); }, kEndsPass, std::string_view(&kF1, 1)},
-};
-
 }  // namespace
 
-std::span<const Command> HelpCommands() {
-  return kHelpCommands;
-}
-
-void Editor::ShowKeyHelp() {
+void ExtendedEditor::ShowKeyHelp() {
   const Page before = console_.ActiveCopy();
   console_.ClearReversed();
   console_.SetColor(kHelpForeground, kHelpBackground);

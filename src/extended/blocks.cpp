@@ -1,5 +1,5 @@
 // Copy, paste, fill and flood fill over the cell arrays.
-#include "tools/blocks.hpp"
+#include "extended/blocks.hpp"
 
 #include <algorithm>
 #include <array>

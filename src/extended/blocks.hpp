@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "editor/editor_state.hpp"
+#include "extended/extended_state.hpp"
 
 namespace kvl {
 

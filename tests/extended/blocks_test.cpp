@@ -1,6 +1,6 @@
 // Blocks and fills over the cell arrays alone: which cells each operation writes, what it
 // writes there, the block it reports, and that it never writes past the board or the player.
-#include "tools/blocks.hpp"
+#include "extended/blocks.hpp"
 
 #include <gtest/gtest.h>
 

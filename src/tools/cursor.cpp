@@ -1,6 +1,6 @@
-// The editing cursor: kept on the board, its glyph moved along with it, and its blink.
+// The editing cursor: kept on the board (rows 1-23, columns 1-59), its glyph moved along with
+// it, and its blink. A move places the item first in draw mode, then moves the glyph.
 #include "editor/cell_text.hpp"
-#include "editor/commands.hpp"
 #include "editor/editor.hpp"
 
 namespace kvl {
@@ -15,26 +15,7 @@ constexpr int kGlyphBackground = 0;
 // blink never makes typing feel slow; keys typed meanwhile wait in the keyboard queue.
 constexpr double kBlinkPauseSeconds = 0.08;
 
-// The faster moves: Home and End to the first and last column, Page Up and Page Down to the
-// first and last row; in draw mode the item lands where the cursor does, as with an arrow.
-template <float EditorState::*kAxis, int kTo>
-void MoveTo(Editor& e) {
-  e.*kAxis = kTo;
-  e.CursorMoved();
-}
-
-constexpr Command kMoveCommands[] = {
-    {"", nullptr, 0, MoveTo<&EditorState::CursorColumn, 1>, kEndsPass, "G"},
-    {"", nullptr, 0, MoveTo<&EditorState::CursorColumn, kBoardColumns>, kEndsPass, "O"},
-    {"", nullptr, 0, MoveTo<&EditorState::CursorRow, 1>, kEndsPass, "I"},
-    {"", nullptr, 0, MoveTo<&EditorState::CursorRow, kBoardRows>, kEndsPass, "Q"},
-};
-
 }  // namespace
-
-std::span<const Command> MoveCommands() {
-  return kMoveCommands;
-}
 
 void Editor::ClampCursor() {
   if (CursorRow > kBoardRows) CursorRow = kBoardRows;

@@ -1,0 +1,107 @@
+// The block and fill commands of extended mode: the selection (M, Escape), copy (K), paste
+// (G), fill (L), erase (Delete) and flood fill (O) on the board on view. The work is done
+// over the cell arrays (blocks.cpp); here they get the editor's state, and the cells they
+// wrote are drawn. Each is one step of the history, however many cells it writes.
+#include "console/numbers.hpp"
+#include "editor/cell_text.hpp"
+#include "extended/blocks.hpp"
+#include "extended/extended_editor.hpp"
+
+namespace kvl {
+namespace {
+
+int Whole(float value) {
+  return static_cast<int>(ToWhole(value));
+}
+
+// The player's cell: no block or fill writes it.
+int PlayerCell(Editor& e) {
+  return CheckedCellIndex(e.console(), e.PlayerCellIndex);
+}
+
+CellValue CurrentItem(Editor& e) {
+  const std::string item = e.CurrentItemText();
+  return {static_cast<float>(static_cast<unsigned char>(item.empty() ? ' ' : item[0])),
+          e.CurrentForeground, e.CurrentBackground};
+}
+
+}  // namespace
+
+std::optional<Block> ExtendedEditor::Selection() const {
+  switch (state_.selection) {
+    case SelectionState::kNone:
+      break;
+    case SelectionState::kStretching:
+      return BlockBetween(state_.selection_row, state_.selection_column, Whole(e_.CursorRow),
+                          Whole(e_.CursorColumn));
+    case SelectionState::kFixed:
+      return BlockBetween(state_.selection_row, state_.selection_column, state_.selection_end_row,
+                          state_.selection_end_column);
+  }
+  return std::nullopt;
+}
+
+void ExtendedEditor::SelectionKey() {
+  if (state_.selection == SelectionState::kStretching) {
+    state_.selection_end_row = Whole(e_.CursorRow);
+    state_.selection_end_column = Whole(e_.CursorColumn);
+    state_.selection = SelectionState::kFixed;
+    return;
+  }
+  state_.selection_row = Whole(e_.CursorRow);
+  state_.selection_column = Whole(e_.CursorColumn);
+  state_.selection = SelectionState::kStretching;
+}
+
+void ExtendedEditor::ClearSelection() {
+  state_.selection = SelectionState::kNone;
+}
+
+void ExtendedEditor::CopySelection() {
+  if (const std::optional<Block> block = Selection())
+    state_.clipboard = CopyBlock(e_, Whole(e_.CurrentBoard), *block);
+}
+
+// A paste or fill is a step of its own also in draw mode, whose stroke is otherwise one step
+// until it ends: the stroke so far is closed first, and goes on as a new step after.
+template <typename Operation>
+void ExtendedEditor::OwnStep(Operation operation) {
+  CommitStep();
+  BeginStep();
+  if (const std::optional<Block> written = operation()) DrawBlock(*written);
+  CommitStep();
+  BeginStep();
+}
+
+void ExtendedEditor::PasteClipboard() {
+  OwnStep([this]() -> std::optional<Block> {
+    if (state_.clipboard.cells.empty()) return std::nullopt;
+    return PasteBlock(e_, Whole(e_.CurrentBoard), Whole(e_.CursorRow), Whole(e_.CursorColumn),
+                      state_.clipboard, PlayerCell(e_));
+  });
+}
+
+void ExtendedEditor::FillSelection() {
+  OwnStep([this]() -> std::optional<Block> {
+    const std::optional<Block> block = Selection();
+    if (!block) return std::nullopt;
+    return FillBlock(e_, Whole(e_.CurrentBoard), *block, CurrentItem(e_), PlayerCell(e_));
+  });
+}
+
+void ExtendedEditor::EraseSelection() {
+  OwnStep([this]() -> std::optional<Block> {
+    const std::optional<Block> block = Selection();
+    if (!block) return std::nullopt;
+    return FillBlock(e_, Whole(e_.CurrentBoard), *block, kBlankCell, PlayerCell(e_));
+  });
+}
+
+void ExtendedEditor::FloodFillAtCursor() {
+  OwnStep([this] {
+    return FloodFill(e_, Whole(e_.CurrentBoard), Whole(e_.CursorRow), Whole(e_.CursorColumn),
+                     CurrentItem(e_), PlayerCell(e_));
+  });
+}
+
+}  // namespace kvl

@@ -1,0 +1,54 @@
+// Undo and redo as the user sees them: each key a step of the history, and the cells a step
+// put back drawn again.
+#include "editor/cell_text.hpp"
+#include "extended/extended_editor.hpp"
+
+namespace kvl {
+
+void ExtendedEditor::StartHistory() {
+  history_.Start(e_);
+}
+
+void ExtendedEditor::NoteSaved() {
+  history_.Saved(e_);
+}
+
+void ExtendedEditor::BeginStep() {
+  history_.Begin(e_);
+}
+
+void ExtendedEditor::CommitStep() {
+  history_.Commit(e_);
+}
+
+void ExtendedEditor::UndoStep() {
+  const float board = e_.CurrentBoard;
+  ShowRestoredStep(history_.Undo(e_), board);
+}
+
+void ExtendedEditor::RedoStep() {
+  const float board = e_.CurrentBoard;
+  ShowRestoredStep(history_.Redo(e_), board);
+}
+
+// The cells the step put back, the player where it stands now and the cursor on the step's
+// cell; the whole board when the step happened on the other one.
+void ExtendedEditor::ShowRestoredStep(const History::Step* step, float board_before) {
+  if (step == nullptr) return;
+  if (e_.CurrentBoard != board_before) {
+    ShowBoardOnView();
+  } else {
+    const int first = CellIndex(static_cast<int>(e_.CurrentBoard), 1, 1);
+    for (const History::CellChange& change : history_.CellsOf(*step)) {
+      const int offset = change.index - first;
+      if (offset < 0 || offset >= kBoardCells) continue;
+      e_.DrawBoardCell(offset / kBoardColumns + 1, offset % kBoardColumns + 1);
+    }
+    WriteCharAt(console_, e_.PlayerRow, e_.PlayerColumn, e_.PlayerForeground, e_.PlayerBackground,
+                CharText(console_, e_.PlayerChar));
+  }
+  e_.ShowStatus();
+  e_.MoveCursorGlyph();
+}
+
+}  // namespace kvl
