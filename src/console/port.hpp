@@ -41,6 +41,20 @@ inline std::optional<MouseReport> MouseReportOf(std::string_view key) {
                      static_cast<std::uint8_t>(key[5])};
 }
 
+// A paste from the terminal, delivered whole as one key text: code 0, the paste mark, then the
+// pasted text as code page 437 bytes. Each line end is one "\r"; a tab stays "\t"; no other
+// control code is in it, and a character code page 437 lacks is left out. Never empty.
+inline constexpr char kPasteMark = '\xFE';
+
+inline std::string PasteKeyText(std::string_view text) {
+  return std::string{'\0', kPasteMark} + std::string(text);
+}
+
+inline std::optional<std::string> PastedText(std::string_view key) {
+  if (key.size() < 3 || key[0] != '\0' || key[1] != kPasteMark) return std::nullopt;
+  return std::string(key.substr(2));
+}
+
 class Port {
  public:
   virtual ~Port() = default;
