@@ -2,7 +2,7 @@
 #include "console/console.hpp"
 
 #include "console/numbers.hpp"
-#include "console/open_file.hpp"
+#include "files/byte_file.hpp"
 
 namespace kvl {
 namespace {

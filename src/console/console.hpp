@@ -9,14 +9,17 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/errors.hpp"
+#include "console/file_number.hpp"
 #include "console/port.hpp"
 #include "console/screen.hpp"
 
 namespace kvl {
+
+class ByteFile;
+class UniqueFd;
 
 class Console {
  public:
@@ -60,22 +63,22 @@ class Console {
   double TimeOfDay();
 
   // Byte files. Positions are 1-based.
-  void OpenByteFile(const std::string& name, int number);
-  void ReadBytes(int number, double position, std::string& buffer);
-  void WriteBytes(int number, double position, const std::string& bytes);
+  void OpenByteFile(const std::string& name, FileNumber number);
+  void ReadBytes(FileNumber number, double position, std::string& buffer);
+  void WriteBytes(FileNumber number, double position, const std::string& bytes);
   // Replaces the bytes from position on with bytes in one atomic step: the file either keeps
   // its old content or gets the new one, bytes past the written range are kept, the mode stays.
-  void CommitBytes(int number, double position, const std::string& bytes);
+  void CommitBytes(FileNumber number, double position, const std::string& bytes);
   // The content of an open file, at most its first limit bytes.
-  std::string FileContent(int number, std::size_t limit = SIZE_MAX);
+  std::string FileContent(FileNumber number, std::size_t limit = SIZE_MAX);
   // Writes head to the start of the file open as to, followed by whatever file number holds
   // past head's length (a tail of any size, never read whole), and flushes it. Returns false
   // with errno set on failure; raises no error.
-  bool WriteImageTo(int number, int to, const std::string& head);
+  bool WriteImageTo(FileNumber number, const UniqueFd& to, const std::string& head);
   // The path of an open file (for writing a companion file beside it).
-  std::filesystem::path FilePath(int number) const;
-  bool IsOpen(int number) const;
-  void CloseFile(int number);
+  std::filesystem::path FilePath(FileNumber number) const;
+  bool IsOpen(FileNumber number) const;
+  void CloseFile(FileNumber number);
 
   // Errors. The reason says in words what failed, for standard error; empty when the number
   // says it all.
@@ -99,8 +102,6 @@ class Console {
   Port& port() { return port_; }
 
  private:
-  struct OpenFile;
-
   void Present();
   // Every change to a page cell goes through these, so the changes of the visible page since
   // it was last presented are known without comparing pages.
@@ -111,8 +112,7 @@ class Console {
   void LineEnd();
   void ScrollTextArea();
   std::string ReadEntry(const std::string& prompt);
-  OpenFile& File(int number);
-  [[noreturn]] void RaiseFileError(std::string_view operation, int number, int error_number);
+  ByteFile& File(FileNumber number);
 
   Port& port_;
   std::filesystem::path folder_;
@@ -124,7 +124,7 @@ class Console {
   Cell colour_{};
   std::deque<std::string> keys_;
   std::vector<std::pair<int, int>> bios_calls_;
-  std::map<int, std::unique_ptr<OpenFile>> files_;
+  std::map<FileNumber, std::unique_ptr<ByteFile>> files_;
   int error_code_ = 0;
   std::string error_reason_;
   std::vector<std::string> told_;

@@ -5,12 +5,13 @@
 #include <array>
 #include <string>
 
+#include "console/file_number.hpp"
 #include "format/world_format.hpp"
 
 namespace kvl {
 
 inline constexpr int kCellArraySize = kWorldCells + 1;  // element 0 belongs to no cell
-inline constexpr int kWorldFileNumber = 1;
+inline constexpr FileNumber kWorldFileNumber{1};
 
 using CellArray = std::array<float, kCellArraySize>;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "console/cp437.hpp"
-#include "console/file_name.hpp"
+#include "files/file_name.hpp"
 
 #ifndef KVL_VERSION
 #error "KVL_VERSION comes from the build (the project's VERSION in CMakeLists.txt)"

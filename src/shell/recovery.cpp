@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "console/file_errors.hpp"
+#include "files/file_errors.hpp"
+#include "files/unique_fd.hpp"
 #include "format/world_format.hpp"
 
 namespace kvl {
@@ -85,16 +86,17 @@ KeptCopy KeepCopy(Console& console, const std::string& image,
     for (std::size_t i = 0; i < folders.size(); ++i) {
       if (i > 0) MakeFolder(folders[i]);
       fs::path copy;
-      const int fd = CreateCopy(folders[i], world, copy);
-      bool written =
-          fd >= 0 && fchmod(fd, mode) == 0 && console.WriteImageTo(kWorldFileNumber, fd, image);
+      UniqueFd fd(CreateCopy(folders[i], world, copy));
+      const bool created = fd.valid();
+      bool written = created && fchmod(fd.get(), mode) == 0 &&
+                     console.WriteImageTo(kWorldFileNumber, fd, image);
       const int error_number = errno;
-      if (fd >= 0 && close(fd) != 0 && written) written = false;
+      if (created && !fd.Close() && written) written = false;
       if (written) {
         kept.path = copy;
         return kept;
       }
-      if (fd >= 0) unlink(copy.c_str());
+      if (created) unlink(copy.c_str());
       // The first refusal is the one that matters most: the folder of the world itself.
       if (kept.failure.empty()) kept.failure = FileFailure("write", copy, error_number);
     }

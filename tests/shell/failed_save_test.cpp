@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "console/file_errors.hpp"
+#include "files/file_errors.hpp"
 #include "shell/recovery.hpp"
 #include "support/child_process.hpp"
 #include "support/editing_session.hpp"

@@ -1,5 +1,5 @@
 // Whole-file writes: the image with its kept tail, the atomic replacement and the in-place save.
-#include "console/atomic_file.hpp"
+#include "files/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/errors.hpp"
-#include "console/file_errors.hpp"
+#include "files/file_errors.hpp"
 
 namespace kvl {
 namespace {
@@ -18,14 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxLinkDepth = 40;
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) close(fd);
-  }
-};
 
 bool WriteAt(int fd, const char* data, std::size_t size, off_t offset) {
   const ssize_t done = TransferAll(pwrite, fd, data, size, offset);
@@ -95,25 +87,26 @@ bool FolderRefuses(int error_number) {
   return error_number == EACCES || error_number == EPERM || error_number == EROFS;
 }
 
-void SaveInPlace(int fd, const fs::path& path, const std::string& head) {
-  if (!WriteAt(fd, head.data(), head.size(), 0) || fsync(fd) != 0)
+void SaveInPlace(const UniqueFd& fd, const fs::path& path, const std::string& head) {
+  if (!WriteAt(fd.get(), head.data(), head.size(), 0) || fsync(fd.get()) != 0)
     ThrowFileError("save", path, errno);
 }
 
 }  // namespace
 
-bool WriteImage(int fd, const std::string& head, int tail_fd) {
-  if (!WriteAt(fd, head.data(), head.size(), 0)) return false;
-  if (tail_fd >= 0 && !CopyTail(tail_fd, static_cast<off_t>(head.size()), fd)) return false;
-  return fsync(fd) == 0;
+bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tail) {
+  if (!WriteAt(fd.get(), head.data(), head.size(), 0)) return false;
+  if (tail.valid() && !CopyTail(tail.get(), static_cast<off_t>(head.size()), fd.get()))
+    return false;
+  return fsync(fd.get()) == 0;
 }
 
-bool SaveFile(int fd, const fs::path& path, const std::string& head) {
+bool SaveFile(const UniqueFd& fd, const fs::path& path, const std::string& head) {
   struct stat info {};
-  if (fstat(fd, &info) != 0) ThrowFileError("save", path, errno);
+  if (fstat(fd.get(), &info) != 0) ThrowFileError("save", path, errno);
   // What the in-place write would refuse, the rename must not do either.
-  Descriptor writable{open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)};
-  if (writable.fd < 0) ThrowFileError("save", path, errno);
+  const UniqueFd writable(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!writable.valid()) ThrowFileError("save", path, errno);
   if (info.st_nlink > 1) {
     SaveInPlace(fd, path, head);
     return false;
@@ -122,19 +115,18 @@ bool SaveFile(int fd, const fs::path& path, const std::string& head) {
   const fs::path target = ResolveLinks(path);
   const fs::path folder = target.parent_path();
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  Descriptor made{mkostemp(temporary.data(), O_CLOEXEC)};
-  if (made.fd < 0) {
+  UniqueFd made(mkostemp(temporary.data(), O_CLOEXEC));
+  if (!made.valid()) {
     if (!FolderRefuses(errno)) ThrowFileError("save", path, errno);
     SaveInPlace(fd, path, head);
     return false;
   }
   int error_number = 0;
   // The owner first: a change of owner may clear the mode's set-id bits.
-  if ((geteuid() == 0 && fchown(made.fd, info.st_uid, info.st_gid) != 0) ||
-      fchmod(made.fd, info.st_mode & 07777) != 0 || !WriteImage(made.fd, head, fd))
+  if ((geteuid() == 0 && fchown(made.get(), info.st_uid, info.st_gid) != 0) ||
+      fchmod(made.get(), info.st_mode & 07777) != 0 || !WriteImage(made, head, fd))
     error_number = errno;
-  if (close(made.fd) != 0 && error_number == 0) error_number = errno;
-  made.fd = -1;
+  if (!made.Close() && error_number == 0) error_number = errno;
   if (error_number == 0 && rename(temporary.c_str(), target.c_str()) != 0) error_number = errno;
   if (error_number != 0) {
     unlink(temporary.c_str());

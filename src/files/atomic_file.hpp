@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "files/unique_fd.hpp"
+
 namespace kvl {
 
 // Moves size bytes at offset with pread or pwrite, looping on short transfers and interrupts,
@@ -26,10 +28,10 @@ ssize_t TransferAll(Transfer transfer, int fd, Data* data, std::size_t size, off
   return static_cast<ssize_t>(done);
 }
 
-// Writes head at the start of fd, then whatever tail_fd (when not negative) holds past
-// head.size() at the same offsets, holes kept as holes, and flushes fd. Returns false with
-// errno set when any of it fails.
-bool WriteImage(int fd, const std::string& head, int tail_fd);
+// Writes head at the start of fd, then whatever tail (when valid) holds past head.size() at
+// the same offsets, holes kept as holes, and flushes fd. Returns false with errno set when any
+// of it fails.
+bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tail);
 
 // Saves head over the regular file open as fd under path (which may be a symbolic link to
 // it): the bytes past head.size() stay. Where the folder takes a temporary file, the new image
@@ -39,6 +41,6 @@ bool WriteImage(int fd, const std::string& head, int tail_fd);
 // A file the user may no longer write is not saved either way. Returns whether the file was
 // replaced (fd then holds the old one). Throws RuntimeError with its reason on failure; no
 // temporary file remains.
-bool SaveFile(int fd, const std::filesystem::path& path, const std::string& head);
+bool SaveFile(const UniqueFd& fd, const std::filesystem::path& path, const std::string& head);
 
 }  // namespace kvl

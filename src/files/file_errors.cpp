@@ -1,5 +1,5 @@
 // errno values mapped onto the classic numbered file errors, and failures put into words.
-#include "console/file_errors.hpp"
+#include "files/file_errors.hpp"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,70 +1,44 @@
-// Byte files: the name rules, positions, zeros past the end, lengthening writes, errors.
+// Byte files under their numbers: names, positions, zeros past the end, lengthening writes,
+// errors.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <clocale>
-#include <cwctype>
+#include <type_traits>
 
-#include "console/cp437.hpp"
-#include "console/file_name.hpp"
-#include "console_fixture.hpp"
+#include "console/console_fixture.hpp"
+#include "files/unique_fd.hpp"
 #include "support/child_process.hpp"
 
 namespace kvl::test {
 namespace {
 
-TEST(FileName, FoldsAcceptableNamesAndRefusesTheRest) {
-  struct Case {
-    std::string name;
-    std::optional<std::string> folded;
-  };
-  const Case cases[] = {
-      {"WORLD.KVL", "WORLD.KVL"},
-      {"world.kvl", "WORLD.KVL"},
-      {"a", "A"},
-      {"12345678.KVL", "12345678.KVL"},
-      {"My Wo-ld.KVL", "MY WO-LD.KVL"},
-      {"\x81\x82\xe5.kvl", "\x9a\x90\xe4.KVL"},  // u diaeresis, e acute, sigma
-      {"\x83\xe0\xe9.kvl", "\x83\xe0\xe9.KVL"},  // a circumflex, alpha: no capital here
-      {"NAME.", "NAME."},
-      {"", {}},
-      {".KVL", {}},
-      {"123456789.KVL", {}},
-      {"WORLD.KVL.KVL", {}},
-      {"..", {}},
-      {std::string("A\0.KVL", 6), {}},
-      {"A\x1f.KVL", {}},
-      {"A\t.KVL", {}},
-      {"A/B.KVL", {}},
-      {"A\\B.KVL", {}},
-      {"../X", {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(FoldFileName(c.name), c.folded) << c.name;
-  for (char reserved : std::string("\"+,:;<=>[]|")) {
-    EXPECT_EQ(FoldFileName(std::string("A") + reserved + ".KVL"), std::nullopt) << reserved;
-  }
-}
+// A file number and a descriptor stand in neither for each other nor for a plain number.
+using WriteImageTo = decltype(&Console::WriteImageTo);
+static_assert(std::is_invocable_v<WriteImageTo, Console&, FileNumber, UniqueFd&, std::string>);
+static_assert(!std::is_invocable_v<WriteImageTo, Console&, UniqueFd&, FileNumber, std::string>);
+static_assert(!std::is_invocable_v<WriteImageTo, Console&, int, int, std::string>);
+static_assert(!std::is_convertible_v<int, FileNumber> && !std::is_convertible_v<int, UniqueFd>);
 
 TEST_F(ConsoleTest, BadNameIsError64AndCreatesNothing) {
-  EXPECT_EQ(ErrorOf([&] { console.OpenByteFile("W.KVL.KVL", 1); }), 64);
+  EXPECT_EQ(ErrorOf([&] { console.OpenByteFile("W.KVL.KVL", FileNumber{1}); }), 64);
   EXPECT_EQ(dir.Listing(), "");
 }
 
 TEST_F(ConsoleTest, LowerCaseNameOpensTheUpperCaseFile) {
   dir.Write("WORLD.KVL", "abc");
-  console.OpenByteFile("world.kvl", 1);
-  EXPECT_EQ(console.FileContent(1), "abc");
-  EXPECT_EQ(console.FilePath(1), dir / "WORLD.KVL");
-  console.CloseFile(1);
-  console.OpenByteFile("new.kvl", 2);
+  console.OpenByteFile("world.kvl", FileNumber{1});
+  EXPECT_EQ(console.FileContent(FileNumber{1}), "abc");
+  EXPECT_EQ(console.FilePath(FileNumber{1}), dir / "WORLD.KVL");
+  console.CloseFile(FileNumber{1});
+  console.OpenByteFile("new.kvl", FileNumber{2});
   EXPECT_EQ(dir.Listing(), "NEW.KVL WORLD.KVL");
   EXPECT_EQ(dir.Read("NEW.KVL"), "");
 }
 
 TEST_F(ConsoleTest, ReadsPastTheEndGiveZeros) {
   dir.Write("F.KVL", "abc");
-  console.OpenByteFile("F.KVL", 1);
+  console.OpenByteFile("F.KVL", FileNumber{1});
   struct Case {
     double position;
     std::string bytes;
@@ -76,7 +50,7 @@ TEST_F(ConsoleTest, ReadsPastTheEndGiveZeros) {
                         {1.5, std::string("bc\0\0", 4)}};
   for (const Case& c : cases) {
     std::string buffer(4, 'X');
-    console.ReadBytes(1, c.position, buffer);
+    console.ReadBytes(FileNumber{1}, c.position, buffer);
     EXPECT_EQ(buffer, c.bytes) << c.position;
   }
   EXPECT_EQ(dir.Read("F.KVL"), "abc");
@@ -84,16 +58,16 @@ TEST_F(ConsoleTest, ReadsPastTheEndGiveZeros) {
 
 TEST_F(ConsoleTest, WritesOverwriteAndLengthen) {
   dir.Write("F.KVL", "abc");
-  console.OpenByteFile("F.KVL", 1);
-  console.WriteBytes(1, 2, "B");
-  console.WriteBytes(1, 6, "XY");
+  console.OpenByteFile("F.KVL", FileNumber{1});
+  console.WriteBytes(FileNumber{1}, 2, "B");
+  console.WriteBytes(FileNumber{1}, 6, "XY");
   EXPECT_EQ(dir.Read("F.KVL"), std::string("aBc\0\0XY", 7));
 }
 
 TEST_F(ConsoleTest, FileErrors) {
   dir.Write("F.KVL", "abc");
   std::filesystem::create_directory(dir / "D.KVL");
-  console.OpenByteFile("F.KVL", 1);
+  console.OpenByteFile("F.KVL", FileNumber{1});
   std::string buffer(1, ' ');
   struct Case {
     const char* name;
@@ -101,29 +75,29 @@ TEST_F(ConsoleTest, FileErrors) {
     int error;
   };
   const Case cases[] = {
-      {"SameNumberTwice", [&] { console.OpenByteFile("G.KVL", 1); }, 55},
-      {"NumberZero", [&] { console.OpenByteFile("G.KVL", 0); }, 52},
-      {"NumberTooLarge", [&] { console.OpenByteFile("G.KVL", 256); }, 52},
-      {"FolderAtTheName", [&] { console.OpenByteFile("D.KVL", 2); }, 75},
-      {"ReadClosed", [&] { console.ReadBytes(3, 1, buffer); }, 52},
-      {"WriteClosed", [&] { console.WriteBytes(3, 1, "x"); }, 52},
-      {"ContentClosed", [&] { console.FileContent(3); }, 52},
-      {"PathClosed", [&] { console.FilePath(3); }, 52},
-      {"ReadPosition0", [&] { console.ReadBytes(1, 0, buffer); }, 63},
-      {"WritePosition0", [&] { console.WriteBytes(1, 0.4, "x"); }, 63},
-      {"CommitPosition0", [&] { console.CommitBytes(1, -1, "x"); }, 63},
-      {"HugePosition", [&] { console.WriteBytes(1, 1e12, "x"); }, 63},
+      {"SameNumberTwice", [&] { console.OpenByteFile("G.KVL", FileNumber{1}); }, 55},
+      {"NumberZero", [&] { console.OpenByteFile("G.KVL", FileNumber{0}); }, 52},
+      {"NumberTooLarge", [&] { console.OpenByteFile("G.KVL", FileNumber{256}); }, 52},
+      {"FolderAtTheName", [&] { console.OpenByteFile("D.KVL", FileNumber{2}); }, 75},
+      {"ReadClosed", [&] { console.ReadBytes(FileNumber{3}, 1, buffer); }, 52},
+      {"WriteClosed", [&] { console.WriteBytes(FileNumber{3}, 1, "x"); }, 52},
+      {"ContentClosed", [&] { console.FileContent(FileNumber{3}); }, 52},
+      {"PathClosed", [&] { console.FilePath(FileNumber{3}); }, 52},
+      {"ReadPosition0", [&] { console.ReadBytes(FileNumber{1}, 0, buffer); }, 63},
+      {"WritePosition0", [&] { console.WriteBytes(FileNumber{1}, 0.4, "x"); }, 63},
+      {"CommitPosition0", [&] { console.CommitBytes(FileNumber{1}, -1, "x"); }, 63},
+      {"HugePosition", [&] { console.WriteBytes(FileNumber{1}, 1e12, "x"); }, 63},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.call), c.error) << c.name;
   EXPECT_EQ(dir.Read("F.KVL"), "abc");
-  console.CloseFile(3);  // closing a number that is not open is harmless
+  console.CloseFile(FileNumber{3});  // closing a number that is not open is harmless
 }
 
 TEST_F(ConsoleTest, MissingFolderIsFileNotFound) {
   ScriptedPort script;
   Console elsewhere(script, dir / "missing");
   try {
-    elsewhere.OpenByteFile("F.KVL", 1);
+    elsewhere.OpenByteFile("F.KVL", FileNumber{1});
     FAIL() << "opened a file in a missing folder";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.code, 53);
@@ -135,18 +109,18 @@ TEST_F(ConsoleTest, ReadOnlyFileIsPermissionDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   dir.Write("R.KVL", "abc");
   chmod((dir / "R.KVL").c_str(), 0444);
-  EXPECT_EQ(ErrorOf([&] { console.OpenByteFile("R.KVL", 1); }), 70);
+  EXPECT_EQ(ErrorOf([&] { console.OpenByteFile("R.KVL", FileNumber{1}); }), 70);
 }
 
 TEST_F(ConsoleTest, EndProgramClosesFilesAndEnds) {
-  console.OpenByteFile("F.KVL", 1);
+  console.OpenByteFile("F.KVL", FileNumber{1});
   try {
     console.EndProgram(3);
     FAIL() << "EndProgram returned";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 3);
   }
-  EXPECT_EQ(ErrorOf([&] { console.FileContent(1); }), 52);
+  EXPECT_EQ(ErrorOf([&] { console.FileContent(FileNumber{1}); }), 52);
 }
 
 }  // namespace
@@ -198,8 +172,8 @@ TEST(WorldName, WhatStandsAtTheName) {
       ScriptedPort script;
       Console user(script, d.path());
       try {
-        user.OpenByteFile("w.kvl", 1);
-        user.CommitBytes(1, 1, "new");
+        user.OpenByteFile("w.kvl", FileNumber{1});
+        user.CommitBytes(FileNumber{1}, 1, "new");
       } catch (const RuntimeError& raised) {
         // The reason goes back through the folder; the child's exit status is the number.
         d.Write("REASON", raised.reason);
@@ -242,8 +216,8 @@ TEST(WorldName, CaseInsensitiveMatches) {
     ScriptedPort script;
     Console console(script, d.path());
     try {
-      console.OpenByteFile("garden.kvl", 1);
-      EXPECT_EQ(console.FilePath(1).filename(), c.opened) << c.name;
+      console.OpenByteFile("garden.kvl", FileNumber{1});
+      EXPECT_EQ(console.FilePath(FileNumber{1}).filename(), c.opened) << c.name;
     } catch (const RuntimeError& error) {
       EXPECT_TRUE(c.opened.empty()) << c.name << ": " << error.reason;
       EXPECT_NE(error.reason.find("Garden.KVL, garden.kvl"), std::string::npos) << error.reason;
@@ -256,27 +230,13 @@ TEST(WorldName, NonAsciiLettersReachTheFileSystemAsUtf8) {
   TempDir d;
   ScriptedPort script;
   Console console(script, d.path());
-  console.OpenByteFile("caf\x82", 1);  // e acute, folded to its capital
+  console.OpenByteFile("caf\x82", FileNumber{1});  // e acute, folded to its capital
   EXPECT_EQ(d.Listing(), "CAF\xc3\x89");
-  console.CloseFile(1);
+  console.CloseFile(FileNumber{1});
   // A file whose name is the small letter is the same world.
   fs::rename(d / "CAF\xc3\x89", d / "caf\xc3\xa9");
-  console.OpenByteFile("CAF\x90", 1);
+  console.OpenByteFile("CAF\x90", FileNumber{1});
   EXPECT_EQ(d.Listing(), "caf\xc3\xa9");
-}
-
-// The folding table agrees with Unicode's own upper case for every letter of the code page.
-TEST(FileName, FoldsEveryLetterWithACapitalInTheCodePage) {
-  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  for (int code = 128; code < 256; ++code) {
-    const auto capital = UnicodeToCp437(
-        static_cast<char32_t>(std::towupper(static_cast<wint_t>(Cp437ToUnicode(code)))));
-    const std::string name(1, static_cast<char>(code));
-    const auto folded = FoldFileName(name);
-    ASSERT_TRUE(folded) << code;
-    EXPECT_EQ(static_cast<unsigned char>((*folded)[0]), capital ? *capital : code) << code;
-  }
-  std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace

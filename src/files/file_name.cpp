@@ -1,7 +1,7 @@
 // File-name rules: at most one dot, a base of 1 to 8 characters, no control characters and
 // none of the reserved punctuation. Slashes are refused too, so a typed name never reaches
 // outside the console's folder.
-#include "console/file_name.hpp"
+#include "files/file_name.hpp"
 
 #include <algorithm>
 #include <string_view>

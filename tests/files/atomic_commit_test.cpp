@@ -9,7 +9,7 @@
 #include <csignal>
 #include <functional>
 
-#include "console_fixture.hpp"
+#include "console/console_fixture.hpp"
 #include "support/child_process.hpp"
 
 namespace kvl::test {
@@ -36,14 +36,14 @@ TEST_F(ConsoleTest, CommitReplacesTheRangeAndKeepsTheRest) {
   };
   for (const Case& c : cases) {
     dir.Write("W.KVL", "0123456789");
-    console.OpenByteFile("W.KVL", 1);
-    console.CommitBytes(1, c.position, c.bytes);
+    console.OpenByteFile("W.KVL", FileNumber{1});
+    console.CommitBytes(FileNumber{1}, c.position, c.bytes);
     EXPECT_EQ(dir.Read("W.KVL"), c.content) << c.position;
     // The number now reads and writes the new file.
-    EXPECT_EQ(console.FileContent(1), c.content) << c.position;
-    console.WriteBytes(1, 1, "!");
+    EXPECT_EQ(console.FileContent(FileNumber{1}), c.content) << c.position;
+    console.WriteBytes(FileNumber{1}, 1, "!");
     EXPECT_EQ(dir.Read("W.KVL")[0], '!') << c.position;
-    console.CloseFile(1);
+    console.CloseFile(FileNumber{1});
     EXPECT_EQ(dir.Listing(), "W.KVL");
   }
 }
@@ -53,8 +53,8 @@ TEST_F(ConsoleTest, CommitKeepsTheModeAndASymbolicLink) {
   dir.Write("real/T.KVL", "old");
   chmod((dir / "real/T.KVL").c_str(), 0640);
   fs::create_symlink("real/T.KVL", dir / "L.KVL");
-  console.OpenByteFile("L.KVL", 1);
-  console.CommitBytes(1, 1, "new");
+  console.OpenByteFile("L.KVL", FileNumber{1});
+  console.CommitBytes(FileNumber{1}, 1, "new");
   EXPECT_TRUE(fs::is_symlink(dir / "L.KVL"));
   EXPECT_EQ(dir.Read("real/T.KVL"), "new");
   EXPECT_EQ(ModeOf(dir / "real/T.KVL"), 0640u);
@@ -63,17 +63,17 @@ TEST_F(ConsoleTest, CommitKeepsTheModeAndASymbolicLink) {
 
 TEST_F(ConsoleTest, NewFileGetsTheUmaskModeAndKeepsItThroughACommit) {
   const mode_t old_mask = umask(027);
-  console.OpenByteFile("N.KVL", 1);
+  console.OpenByteFile("N.KVL", FileNumber{1});
   umask(old_mask);
-  console.CommitBytes(1, 1, "abc");
+  console.CommitBytes(FileNumber{1}, 1, "abc");
   EXPECT_EQ(dir.Read("N.KVL"), "abc");
   EXPECT_EQ(ModeOf(dir / "N.KVL"), 0640u);
 }
 
 TEST_F(ConsoleTest, CommitAfterTheFileVanishedFailsWithFileNotFound) {
-  console.OpenByteFile("N.KVL", 1);
+  console.OpenByteFile("N.KVL", FileNumber{1});
   std::filesystem::remove(dir / "N.KVL");
-  EXPECT_EQ(ErrorOf([&] { console.CommitBytes(1, 1, "abc"); }), 53);
+  EXPECT_EQ(ErrorOf([&] { console.CommitBytes(FileNumber{1}, 1, "abc"); }), 53);
   EXPECT_NE(console.ErrorReason().find("cannot save"), std::string::npos) << console.ErrorReason();
   EXPECT_EQ(dir.Listing(), "");
 }
@@ -93,8 +93,8 @@ TEST_F(ConsoleTest, CommitPastASizeLimitFailsAndLeavesTheOldFile) {
   for (const Case& c : cases) {
     dir.Write("W.KVL", old_bytes);
     const int error = UnderSizeLimit(c.limit, [&] {
-      console.OpenByteFile("W.KVL", 1);
-      console.CommitBytes(1, c.position, std::string(c.length, 'n'));
+      console.OpenByteFile("W.KVL", FileNumber{1});
+      console.CommitBytes(FileNumber{1}, c.position, std::string(c.length, 'n'));
     });
     EXPECT_EQ(error, 61) << c.name;
     EXPECT_EQ(dir.Read("W.KVL"), old_bytes) << c.name;
@@ -106,8 +106,8 @@ TEST_F(ConsoleTest, PlainWritePastASizeLimitIsDiskFull) {
   dir.Write("W.KVL", "");
   EXPECT_EQ(UnderSizeLimit(10,
                            [&] {
-                             console.OpenByteFile("W.KVL", 1);
-                             console.WriteBytes(1, 1, std::string(20, 'n'));
+                             console.OpenByteFile("W.KVL", FileNumber{1});
+                             console.WriteBytes(FileNumber{1}, 1, std::string(20, 'n'));
                            }),
             61);
 }
@@ -151,9 +151,9 @@ TEST_F(ConsoleTest, SavePaths) {
     const int error = InChild({RLIM_INFINITY, &d.path()}, [&] {
       ScriptedPort script;
       Console user(script, d.path());
-      user.OpenByteFile("W.KVL", 1);
+      user.OpenByteFile("W.KVL", FileNumber{1});
       c.before_save(d);
-      user.CommitBytes(1, 1, "new");
+      user.CommitBytes(FileNumber{1}, 1, "new");
       return 0;
     });
     chmod(d.path().c_str(), 0755);
@@ -172,8 +172,8 @@ TEST_F(ConsoleTest, SaveAsRootKeepsTheOwnerAndGroup) {
   dir.Write("W.KVL", "old");
   ASSERT_EQ(chown((dir / "W.KVL").c_str(), 1234, 5678), 0);
   chmod((dir / "W.KVL").c_str(), 0604);
-  console.OpenByteFile("W.KVL", 1);
-  console.CommitBytes(1, 1, "new");
+  console.OpenByteFile("W.KVL", FileNumber{1});
+  console.CommitBytes(FileNumber{1}, 1, "new");
   struct stat info {};
   ASSERT_EQ(stat((dir / "W.KVL").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 1234u);
