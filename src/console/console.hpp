@@ -58,6 +58,8 @@ class Console {
   void WaitForKey(double timeout_seconds);
   // Presents the visible page and pauses for a moment of real time.
   void Pause(double seconds);
+  // Presents the visible page now, so what was written before slow work is on view during it.
+  void Present();
 
   // Clock.
   double TimeOfDay();
@@ -102,7 +104,6 @@ class Console {
   Port& port() { return port_; }
 
  private:
-  void Present();
   // Every change to a page cell goes through these, so the changes of the visible page since
   // it was last presented are known without comparing pages.
   void Put(int page, int index, const Cell& cell);

@@ -1,6 +1,6 @@
 // The block and fill commands of extended mode: the selection (M, Escape), copy (K), paste
-// (G), fill (L), erase (Delete) and flood fill (O) on the board on view. The work is done
-// over the cell arrays (blocks.cpp); here they get the editor's state, and the cells they
+// (G), fill (L), erase (Delete), flood fill (O) and replace (W) on the board on view. The work is
+// done over the cell arrays (blocks.cpp); here they get the editor's state, and the cells they
 // wrote are drawn. Each is one step of the history, however many cells it writes.
 #include "console/numbers.hpp"
 #include "editor/cell_text.hpp"
@@ -62,17 +62,6 @@ void ExtendedEditor::CopySelection() {
     state_.clipboard = CopyBlock(e_, Whole(e_.CurrentBoard), *block);
 }
 
-// A paste or fill is a step of its own also in draw mode, whose stroke is otherwise one step
-// until it ends: the stroke so far is closed first, and goes on as a new step after.
-template <typename Operation>
-void ExtendedEditor::OwnStep(Operation operation) {
-  CommitStep();
-  BeginStep();
-  if (const std::optional<Block> written = operation()) DrawBlock(*written);
-  CommitStep();
-  BeginStep();
-}
-
 void ExtendedEditor::PasteClipboard() {
   OwnStep([this]() -> std::optional<Block> {
     if (state_.clipboard.cells.empty()) return std::nullopt;
@@ -101,6 +90,13 @@ void ExtendedEditor::FloodFillAtCursor() {
   OwnStep([this] {
     return FloodFill(e_, Whole(e_.CurrentBoard), Whole(e_.CursorRow), Whole(e_.CursorColumn),
                      CurrentItem(e_), PlayerCell(e_));
+  });
+}
+
+void ExtendedEditor::ReplaceLikeCursor() {
+  OwnStep([this] {
+    return ReplaceLike(e_, Whole(e_.CurrentBoard), Whole(e_.CursorRow), Whole(e_.CursorColumn),
+                       CurrentItem(e_), PlayerCell(e_));
   });
 }
 

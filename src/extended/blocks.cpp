@@ -138,4 +138,27 @@ std::optional<Block> FloodFill(EditorState& state, int board, int row, int colum
   return written;
 }
 
+std::optional<Block> ReplaceLike(EditorState& state, int board, int row, int column,
+                                 const CellValue& value, int keep) {
+  const int like = CellIndex(board, row, column);
+  const CellValue look{state.CellChar[like], state.CellForeground[like],
+                       state.CellBackground[like]};
+  if (look.code == value.code && look.foreground == value.foreground &&
+      look.background == value.background)
+    return std::nullopt;
+  std::optional<Block> written;
+  for (int r = 1; r <= kBoardRows; ++r) {
+    for (int c = 1; c <= kBoardColumns; ++c) {
+      const int i = CellIndex(board, r, c);
+      if (i == keep ||
+          !(state.CellChar[i] == look.code && state.CellForeground[i] == look.foreground &&
+            state.CellBackground[i] == look.background))
+        continue;
+      Write(state, i, value);
+      Include(written, r, c);
+    }
+  }
+  return written;
+}
+
 }  // namespace kvl

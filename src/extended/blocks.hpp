@@ -37,4 +37,8 @@ std::optional<Block> FillBlock(EditorState& state, int board, const Block& block
 std::optional<Block> FloodFill(EditorState& state, int board, int row, int column,
                                const CellValue& value, int keep);
 
+// Every cell of the board that looks like the one at row, column (character and colours).
+std::optional<Block> ReplaceLike(EditorState& state, int board, int row, int column,
+                                 const CellValue& value, int keep);
+
 }  // namespace kvl

@@ -14,16 +14,27 @@ constexpr float kNewPlayerBackground = 1;
 
 }  // namespace
 
-void ExtendedEditor::ShowBoardOnView() {
-  e_.RedrawScreen();
-  e_.ShowSelectorMarkers();
+bool ExtendedEditor::PlayerOnView() const {
+  return PlayerStart(static_cast<int>(ToWhole(e_.CurrentBoard)),
+                     [this](int i) { return e_.CellKind[i]; })
+      .has_value();
+}
+
+void ExtendedEditor::DrawPlayerGlyph() {
+  if (!PlayerOnView()) return;
   WriteCharAt(console_, e_.PlayerRow, e_.PlayerColumn, e_.PlayerForeground, e_.PlayerBackground,
               CharText(console_, e_.PlayerChar));
 }
 
+void ExtendedEditor::ShowBoardOnView() {
+  e_.RedrawScreen();
+  e_.ShowSelectorMarkers();
+  DrawPlayerGlyph();
+}
+
 // The other board, with its own player: its start cell (the last one in board order, as on
-// loading), or the middle of the board as in a new world. The cursor keeps its place; draw
-// mode places nothing on the way, and the last-character slot keeps its character.
+// loading); a board without one shows none until Z places one. Looking changes no cell: the
+// player is drawn, not stored. The cursor keeps its place, and draw mode places nothing.
 void ExtendedEditor::ChangeBoard() {
   e_.CurrentBoard = e_.CurrentBoard == 1 ? 2 : 1;
   state_.selection = SelectionState::kNone;
@@ -32,6 +43,7 @@ void ExtendedEditor::ChangeBoard() {
   e_.PlayerChar = kNewPlayerChar;
   e_.PlayerForeground = kNewPlayerForeground;
   e_.PlayerBackground = kNewPlayerBackground;
+  e_.FirstPlayerPlacement = 1;
   const int board = static_cast<int>(ToWhole(e_.CurrentBoard));
   if (const auto start = PlayerStart(board, [this](int i) { return e_.CellKind[i]; })) {
     const int i = CellIndex(board, start->row, start->column);
@@ -40,20 +52,28 @@ void ExtendedEditor::ChangeBoard() {
     e_.PlayerChar = e_.CellChar[i];
     e_.PlayerForeground = e_.CellForeground[i];
     e_.PlayerBackground = e_.CellBackground[i];
+    e_.PlayerCellIndex = static_cast<float>(i);
+    e_.FirstPlayerPlacement = 0;
   }
   e_.PrevPlayerRow = e_.PlayerRow;
   e_.PrevPlayerColumn = e_.PlayerColumn;
-  e_.FirstPlayerPlacement = 1;
   ShowBoardOnView();
-
-  const float draw_mode = e_.DrawMode;
-  const std::string last_char = e_.LastChar;
-  e_.DrawMode = 0;
   e_.PrevCursorRow = e_.CursorRow;
   e_.PrevCursorColumn = e_.CursorColumn;
+  e_.ClampCursor();
+  e_.ShowStatus();
+  e_.MoveCursorGlyph();
+}
+
+// Z on a board without a player: nothing stands where the player was, so nothing is blanked.
+void ExtendedEditor::PlacePlayer() {
+  if (!PlayerOnView()) {
+    e_.PrevPlayerRow = e_.CursorRow;
+    e_.PrevPlayerColumn = e_.CursorColumn;
+    e_.FirstPlayerPlacement = 1;
+  }
+  e_.PlacePlayerRequest = 1;
   e_.DrawPlayer();
-  e_.DrawMode = draw_mode;
-  e_.LastChar = last_char;
 }
 
 void ExtendedEditor::ShowSelection() {
@@ -69,8 +89,7 @@ void ExtendedEditor::DrawBlock(const Block& block) {
     for (int column = block.left; column <= block.right; ++column) e_.DrawBoardCell(row, column);
   }
   if (block.Holds(static_cast<int>(e_.PlayerRow), static_cast<int>(e_.PlayerColumn)))
-    WriteCharAt(console_, e_.PlayerRow, e_.PlayerColumn, e_.PlayerForeground, e_.PlayerBackground,
-                CharText(console_, e_.PlayerChar));
+    DrawPlayerGlyph();
   e_.MoveCursorGlyph();
 }
 

@@ -15,9 +15,12 @@ void ExtendedEditor::BeginKey() {
   BeginStep();
 }
 
-// A draw-mode stroke, or a drag of the mouse, stays one step until it ends.
+// A draw-mode stroke, a drag of the mouse, a run of typing and a line stroke each stay one
+// step until they end.
 void ExtendedEditor::EndKey() {
-  if (e_.DrawMode != 1 && !state_.mouse_dragging) CommitStep();
+  const bool stroke = e_.DrawMode == 1 || state_.mouse_dragging ||
+                      state_.key_state == KeyState::kText || state_.key_state == KeyState::kLines;
+  if (!stroke) CommitStep();
   ShowSelection();
   ShowInfoLine();
 }

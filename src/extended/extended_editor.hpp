@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "console/port.hpp"
 #include "editor/editor.hpp"
@@ -36,6 +37,8 @@ class ExtendedEditor {
   // The board on view (boards.cpp).
   void ShowBoardOnView();  // the whole screen from the cell arrays, nothing stored
   void ChangeBoard();
+  // Z: the player to the cursor, also on a board that has none yet.
+  void PlacePlayer();
   // The selection reversed on the terminal.
   void ShowSelection();
   // A block of cells redrawn from the cell arrays, with the player and the cursor glyph on top.
@@ -67,6 +70,38 @@ class ExtendedEditor {
   // The selection on view, or nothing.
   std::optional<Block> Selection() const;
 
+  // Writing (writing.cpp). T: text mode, where each printable key is typed onto the board.
+  void EnterTextMode();
+  void LeaveTextMode();
+  void TypeChar(unsigned char code);
+  void TypeBackspace();
+  void TypeLineEnd();
+  // A paste typed onto the board as in text mode, each line from the column it began at; one
+  // step of the history.
+  void TypePaste(const std::string& text);
+  // D: single lines, double lines, off; the arrows draw box lines while on.
+  void CycleLineMode();
+  void LineMove(int row_step, int column_step);
+  // Another key in line mode: the stroke so far is one step, and what follows a new one.
+  void EndLineStroke();
+  // W: every cell of the board on view that looks like the one under the cursor becomes the
+  // current item in the current colours; one step.
+  void ReplaceLikeCursor();
+
+  // The character chart (chart.cpp): all 256 characters over the board, until a key takes one
+  // as the current item (or Esc leaves the item as it was).
+  void ShowChart();
+  void MoveChartHighlight(int step);
+  void ChartHome();
+  void TakeChartCode();
+  void LeaveChart();
+  // The code shown at a screen place of the chart, or -1.
+  int ChartCodeAt(int row, int column) const;
+  void TakeChartCodeAt(int row, int column);
+
+  // The key help closes on any key (key_help.cpp).
+  void CloseKeyHelp();
+
   // The mouse (mouse.cpp). A left press on the board moves the cursor there and starts a drag
   // that paints, one step of the history until the release.
   void PressOnBoard(int row, int column);
@@ -87,11 +122,28 @@ class ExtendedEditor {
   ExtendedState state_;
 
   void ShowRestoredStep(const History::Step* step, float board_before);
+  // Writes one board cell of the board on view in the current colours, kind 0, unless it is the
+  // player's; whether it wrote.
+  bool WriteCell(int row, int column, unsigned char code);
+  // The cursor moved without placing the item, as typing and line drawing move it.
+  void MoveCursorOnly(int row, int column);
+  void DrawChartCell(int code, bool highlighted);
+  Page under_overlay_{};  // the screen under the chart or the key help
   void PaintCell(int row, int column);
+  // Whether the board on view has a player, and its glyph drawn where it stands.
+  bool PlayerOnView() const;
+  void DrawPlayerGlyph();
   bool& Painted(int row, int column);  // whether this drag has placed on a board cell
-  // Runs a block operation as a step of its own and draws the block it wrote.
+  // Runs a block operation as a step of its own, also in draw mode, whose stroke is otherwise
+  // one step until it ends: the stroke so far is closed first, and goes on as a new step after.
   template <typename Operation>
-  void OwnStep(Operation operation);
+  void OwnStep(Operation operation) {
+    CommitStep();
+    BeginStep();
+    if (const std::optional<Block> written = operation()) DrawBlock(*written);
+    CommitStep();
+    BeginStep();
+  }
 };
 
 }  // namespace kvl

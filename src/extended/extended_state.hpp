@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "extended/box_lines.hpp"
 #include "format/world_format.hpp"
 
 namespace kvl {
@@ -41,7 +42,31 @@ enum class SelectionState {
   kFixed,       // from its corner to its end
 };
 
+// What the keys do: edit the board, type text onto it, draw box lines with the arrows, or work
+// a screen that stands over the board (the character chart, the key help) until it closes.
+enum class KeyState { kEditing, kText, kLines, kChart, kHelp };
+
+enum class LineStyle { kSingle, kDouble };
+
 struct ExtendedState {
+  KeyState key_state = KeyState::kEditing;
+
+  // Text mode: the column a line end goes back to (where typing began).
+  int text_column = 1;
+  // Line mode: the style the arrows draw in, and the joins each cell was given with the glyph
+  // they made (a lone arm shows as a straight line, which alone would read as two arms).
+  LineStyle line_style = LineStyle::kSingle;
+  struct LineJoin {
+    std::uint8_t code = 0;
+    Arms arms{};
+  };
+  std::array<LineJoin, kWorldCells + 1> line_joins{};
+  // The character chart: the highlighted code, and the screen as it was under the chart.
+  int chart_code = 0;
+
+  // A save worked and nothing changed since: the info line says so.
+  bool saved = false;
+
   SelectionState selection = SelectionState::kNone;
   int selection_row = 0;
   int selection_column = 0;

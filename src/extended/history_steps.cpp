@@ -1,6 +1,5 @@
 // Undo and redo as the user sees them: each key a step of the history, and the cells a step
 // put back drawn again.
-#include "editor/cell_text.hpp"
 #include "extended/extended_editor.hpp"
 
 namespace kvl {
@@ -11,6 +10,7 @@ void ExtendedEditor::StartHistory() {
 
 void ExtendedEditor::NoteSaved() {
   history_.Saved(e_);
+  state_.saved = true;
 }
 
 void ExtendedEditor::BeginStep() {
@@ -44,8 +44,7 @@ void ExtendedEditor::ShowRestoredStep(const History::Step* step, float board_bef
       if (offset < 0 || offset >= kBoardCells) continue;
       e_.DrawBoardCell(offset / kBoardColumns + 1, offset % kBoardColumns + 1);
     }
-    WriteCharAt(console_, e_.PlayerRow, e_.PlayerColumn, e_.PlayerForeground, e_.PlayerBackground,
-                CharText(console_, e_.PlayerChar));
+    DrawPlayerGlyph();
   }
   e_.ShowStatus();
   e_.MoveCursorGlyph();

@@ -1,6 +1,7 @@
 // The info line of extended mode, row 24 under the board: the board on view, the cursor's
-// place, the cell under it, draw mode, the steps that can be undone, and whether the world in
-// memory differs from its file.
+// place, the cell under it, what the keys do (draw mode, text, lines), the steps that can be
+// undone, whether the world in memory differs from its file or was just saved, and where the
+// help is. Every field keeps its columns, so an update rewrites only what changed.
 #include <cstdio>
 #include <string>
 
@@ -19,13 +20,22 @@ constexpr int kInfoBackground = 7;
 
 void ExtendedEditor::ShowInfoLine() {
   const int i = CellIndexAt(console_, e_.CurrentBoard, e_.CursorRow, e_.CursorColumn);
-  char text[kScreenColumns + 1];
+  const char* mode = e_.DrawMode == 1 ? "Draw on" : "Draw off";
+  if (state_.key_state == KeyState::kText) mode = "Text";
+  if (state_.key_state == KeyState::kLines)
+    mode = state_.line_style == LineStyle::kSingle ? "Lines \xC4" : "Lines \xCD";
+  const bool modified = history_.Modified(e_);
+  if (modified) state_.saved = false;
+  char text[2 * kScreenColumns];
   std::snprintf(text, sizeof text,
-                " Board %ld  Row %2ld Col %2ld  Char %3ld Fg %2ld Bg %2ld  Draw %-3s  Undo %zu  %s",
+                " Board %ld  Row %2ld Col %2ld  Char %3ld Fg %2ld Bg %2ld %-8s Undo %-4zu %-8s "
+                "H help",
                 ToWhole(e_.CurrentBoard), ToWhole(e_.CursorRow), ToWhole(e_.CursorColumn),
                 ToWhole(e_.CellChar[i]), ToWhole(e_.CellForeground[i]),
-                ToWhole(e_.CellBackground[i]), e_.DrawMode == 1 ? "on" : "off",
-                history_.UndoCount(), history_.Modified(e_) ? "modified" : "");
+                ToWhole(e_.CellBackground[i]), mode, history_.UndoCount(),
+                modified       ? "modified"
+                : state_.saved ? "saved"
+                               : "");
   std::string line(text);
   line.resize(kScreenColumns, ' ');
   console_.MoveCursor(kInfoRow, 1);

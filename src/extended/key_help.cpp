@@ -10,7 +10,6 @@ namespace kvl {
 namespace {
 
 constexpr std::string_view kHelpRows[] = {
-    "",
     " Keys",
     " arrows       move the cursor",
     " Home / End   to column 1 / column 59",
@@ -20,16 +19,17 @@ constexpr std::string_view kHelpRows[] = {
     " P / C / V    next item / foreground / background",
     " F            blinking foreground on or off",
     " Z / X        player to the cursor / its code",
-    " S / ~        save / repaint the screen",
-    " Q            quit (y or Y and Enter saves first)",
-    " U or Ctrl+Z  undo",
-    " R or Ctrl+Y  redo",
+    " S / ~ / Q    save / repaint / quit (y saves first)",
+    " U / R        undo (or Ctrl+Z) / redo (or Ctrl+Y)",
     " B            the other board",
     " I            pick the cell under the cursor",
     " M            select a block / fix it; Esc clears",
     " K / G        copy the block / paste at the cursor",
     " L / Delete   fill the block / erase it",
-    " O            flood fill from the cursor",
+    " O / W        flood fill / replace all like the cursor",
+    " A            choose any character from a chart",
+    " T            type text (Esc leaves)",
+    " D            box lines: single, double, off",
     " mouse        click: cursor, item, colour; drag: paint",
     " H, ? or F1   this help",
     " Any key goes back to the board.",
@@ -40,7 +40,7 @@ constexpr int kHelpBackground = 1;
 }  // namespace
 
 void ExtendedEditor::ShowKeyHelp() {
-  const Page before = console_.ActiveCopy();
+  under_overlay_ = console_.ActiveCopy();
   console_.ClearReversed();
   console_.SetColor(kHelpForeground, kHelpBackground);
   for (int row = 1; row <= kBoardRows; ++row) {
@@ -50,8 +50,12 @@ void ExtendedEditor::ShowKeyHelp() {
     console_.MoveCursor(row, 1);
     console_.WriteText(text);
   }
-  while (console_.PollKey().empty()) console_.WaitForKey(-1);
-  console_.RestoreActive(before);
+  state_.key_state = KeyState::kHelp;
+}
+
+void ExtendedEditor::CloseKeyHelp() {
+  console_.RestoreActive(under_overlay_);
+  state_.key_state = KeyState::kEditing;
 }
 
 }  // namespace kvl

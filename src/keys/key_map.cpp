@@ -1,7 +1,9 @@
 // Every key binding, read top to bottom as the main loop tries them. A key runs the rows it
-// matches in order until a row ends the pass; the rows of extended mode come first and each
-// ends it, so a key extended mode takes never reaches the plain editor's rows. The toggles end
-// the pass too, so that one key flips its mode only once.
+// matches in order until a row ends the pass; a row matches while the editor is in one of the
+// row's states, looked at as each row is tried, so a row that leaves text mode lets the key go
+// on to the rows of editing. The rows of extended mode come first and end the pass, so a key
+// extended mode takes never reaches the plain editor's rows. The toggles end the pass too, so
+// that one key flips its mode only once.
 #include "keys/key_map.hpp"
 
 #include <string>
@@ -17,8 +19,21 @@ namespace {
 
 // Which editors a row binds in.
 enum class Mode { kBoth, kExtended };
-// What the editor is doing when the key comes.
-enum class KeyState { kEditing };
+
+// The states a row applies in, as a set.
+using States = unsigned;
+constexpr States In(KeyState state) {
+  return 1u << static_cast<unsigned>(state);
+}
+constexpr States kEditing = In(KeyState::kEditing);
+constexpr States kText = In(KeyState::kText);
+constexpr States kLines = In(KeyState::kLines);
+constexpr States kChart = In(KeyState::kChart);
+constexpr States kHelp = In(KeyState::kHelp);
+constexpr States kOnBoard = kEditing | kLines;  // the board's own keys, also while drawing lines
+
+// Keys a row matches beyond the characters and scan codes it lists.
+enum class Also { kNothing, kAnyScanCode, kPrintable, kPaste, kAnyKey };
 
 struct Target {
   Editor& e;
@@ -27,18 +42,20 @@ struct Target {
 
 struct KeyBinding {
   Mode mode;
-  KeyState state;
+  States states;
   std::string_view keys;        // each character is one key
-  std::string_view scan_codes;  // extended keys: code 0, then one of these (kAnyScanCode: any)
-  float EditorState::*flag;     // when set, the row binds only while flag holds flag_value
+  std::string_view scan_codes;  // extended keys: code 0, then one of these
+  Also also;
+  float EditorState::*flag;  // when set, the row binds only while flag holds flag_value
   float flag_value;
   void (*action)(Target&);
   bool ends_pass;
 };
 
-constexpr std::string_view kAnyScanCode = "*";
 constexpr bool kEndsPass = true;
+constexpr bool kGoesOn = false;
 constexpr float kFlagAny = 0;
+constexpr auto kNothing = Also::kNothing;
 
 // Scan codes of the extended keys.
 constexpr char kF1[] = "\x3B";
@@ -52,6 +69,8 @@ constexpr char kDown[] = "\x50";
 constexpr char kPageDown[] = "\x51";
 constexpr char kDelete[] = "\x53";
 
+constexpr int kChartRowStep = 16;
+
 // Arrows move the cursor a step; any other extended key moves it by nothing, which in draw
 // mode still places the item.
 template <int kRowStep, int kColumnStep>
@@ -61,6 +80,11 @@ void Step(Target& t) {
   t.e.CursorMoved();
 }
 
+template <int kRowStep, int kColumnStep>
+void LineStep(Target& t) {
+  t.x->LineMove(kRowStep, kColumnStep);
+}
+
 void SetFlashing(Target& t, float on) {
   t.e.Flashing = on;
   t.e.ApplyFlashing();
@@ -68,139 +92,230 @@ void SetFlashing(Target& t, float on) {
 
 constexpr auto kExtended = Mode::kExtended;
 constexpr auto kBoth = Mode::kBoth;
-constexpr auto kEditing = KeyState::kEditing;
 
 constexpr KeyBinding kKeyMap[] = {
-    // Extended mode.
-    {kExtended, kEditing, "uU\x1A", "", nullptr, kFlagAny, [](Target& t) { t.x->UndoStep(); },
-     kEndsPass},
-    {kExtended, kEditing, "rR\x19", "", nullptr, kFlagAny, [](Target& t) { t.x->RedoStep(); },
-     kEndsPass},
-    {kExtended, kEditing, "bB", "", nullptr, kFlagAny, [](Target& t) { t.x->ChangeBoard(); },
-     kEndsPass},
-    {kExtended, kEditing, "hH?", kF1, nullptr, kFlagAny, [](Target& t) { t.x->ShowKeyHelp(); },
-     kEndsPass},
-    {kExtended, kEditing, "iI", "", nullptr, kFlagAny, [](Target& t) { t.x->PickCell(); },
-     kEndsPass},
-    {kExtended, kEditing, "", kHome, nullptr, kFlagAny, [](Target& t) { t.x->MoveToColumn(1); },
-     kEndsPass},
-    {kExtended, kEditing, "", kEnd, nullptr, kFlagAny,
+    // Extended mode: a paste is typed onto the board, in text mode too.
+    {kExtended, kOnBoard | kText, "", "", Also::kPaste, nullptr, kFlagAny,
+     [](Target& t) { t.x->TypePaste(*PastedText(t.e.LastKey)); }, kEndsPass},
+
+    // Text mode: no letter is a command. Any key that is no text leaves it, then acts.
+    {kExtended, kText, "", "", Also::kPrintable, nullptr, kFlagAny,
+     [](Target& t) { t.x->TypeChar(static_cast<unsigned char>(t.e.LastKey[0])); }, kEndsPass},
+    {kExtended, kText, "\b\x7F", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->TypeBackspace(); }, kEndsPass},
+    {kExtended, kText, "\r", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->TypeLineEnd(); }, kEndsPass},
+    {kExtended, kText, "\x1b", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->LeaveTextMode(); }, kEndsPass},
+    {kExtended, kText, "", "", Also::kAnyKey, nullptr, kFlagAny,
+     [](Target& t) { t.x->LeaveTextMode(); }, kGoesOn},
+
+    // Line mode: the arrows draw; any other key but D closes the stroke first.
+    {kExtended, kLines, "", kUp, kNothing, nullptr, kFlagAny, LineStep<-1, 0>, kEndsPass},
+    {kExtended, kLines, "", kLeft, kNothing, nullptr, kFlagAny, LineStep<0, -1>, kEndsPass},
+    {kExtended, kLines, "", kRight, kNothing, nullptr, kFlagAny, LineStep<0, 1>, kEndsPass},
+    {kExtended, kLines, "", kDown, kNothing, nullptr, kFlagAny, LineStep<1, 0>, kEndsPass},
+    {kExtended, kOnBoard, "dD", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->CycleLineMode(); }, kEndsPass},
+    {kExtended, kLines, "", "", Also::kAnyKey, nullptr, kFlagAny,
+     [](Target& t) { t.x->EndLineStroke(); }, kGoesOn},
+
+    // The character chart and the key help stand over the board until they close.
+    {kExtended, kChart, "", kLeft, kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->MoveChartHighlight(-1); }, kEndsPass},
+    {kExtended, kChart, "", kRight, kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->MoveChartHighlight(1); }, kEndsPass},
+    {kExtended, kChart, "", kUp, kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->MoveChartHighlight(-kChartRowStep); }, kEndsPass},
+    {kExtended, kChart, "", kDown, kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->MoveChartHighlight(kChartRowStep); }, kEndsPass},
+    {kExtended, kChart, "", kHome, kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->ChartHome(); }, kEndsPass},
+    {kExtended, kChart, "\r ", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->TakeChartCode(); }, kEndsPass},
+    {kExtended, kChart, "\x1b", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->LeaveChart(); }, kEndsPass},
+    {kExtended, kHelp, "", "", Also::kAnyKey, nullptr, kFlagAny,
+     [](Target& t) { t.x->CloseKeyHelp(); }, kEndsPass},
+
+    // Extended mode's editing keys.
+    {kExtended, kOnBoard, "uU\x1A", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->UndoStep(); }, kEndsPass},
+    {kExtended, kOnBoard, "rR\x19", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->RedoStep(); }, kEndsPass},
+    {kExtended, kOnBoard, "bB", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->ChangeBoard(); }, kEndsPass},
+    {kExtended, kOnBoard, "hH?", kF1, kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->ShowKeyHelp(); }, kEndsPass},
+    {kExtended, kOnBoard, "iI", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->PickCell(); }, kEndsPass},
+    {kExtended, kOnBoard, "aA", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->ShowChart(); }, kEndsPass},
+    {kExtended, kOnBoard, "tT", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->EnterTextMode(); }, kEndsPass},
+    {kExtended, kOnBoard, "zZ", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->PlacePlayer(); }, kEndsPass},
+    {kExtended, kOnBoard, "", kHome, kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->MoveToColumn(1); }, kEndsPass},
+    {kExtended, kOnBoard, "", kEnd, kNothing, nullptr, kFlagAny,
      [](Target& t) { t.x->MoveToColumn(kBoardColumns); }, kEndsPass},
-    {kExtended, kEditing, "", kPageUp, nullptr, kFlagAny, [](Target& t) { t.x->MoveToRow(1); },
-     kEndsPass},
-    {kExtended, kEditing, "", kPageDown, nullptr, kFlagAny,
+    {kExtended, kOnBoard, "", kPageUp, kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->MoveToRow(1); }, kEndsPass},
+    {kExtended, kOnBoard, "", kPageDown, kNothing, nullptr, kFlagAny,
      [](Target& t) { t.x->MoveToRow(kBoardRows); }, kEndsPass},
-    {kExtended, kEditing, "mM", "", nullptr, kFlagAny, [](Target& t) { t.x->SelectionKey(); },
-     kEndsPass},
-    {kExtended, kEditing, "\x1b", "", nullptr, kFlagAny, [](Target& t) { t.x->ClearSelection(); },
-     kEndsPass},
-    {kExtended, kEditing, "kK", "", nullptr, kFlagAny, [](Target& t) { t.x->CopySelection(); },
-     kEndsPass},
-    {kExtended, kEditing, "gG", "", nullptr, kFlagAny, [](Target& t) { t.x->PasteClipboard(); },
-     kEndsPass},
-    {kExtended, kEditing, "lL", "", nullptr, kFlagAny, [](Target& t) { t.x->FillSelection(); },
-     kEndsPass},
-    {kExtended, kEditing, "", kDelete, nullptr, kFlagAny, [](Target& t) { t.x->EraseSelection(); },
-     kEndsPass},
-    {kExtended, kEditing, "oO", "", nullptr, kFlagAny, [](Target& t) { t.x->FloodFillAtCursor(); },
-     kEndsPass},
+    {kExtended, kOnBoard, "mM", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->SelectionKey(); }, kEndsPass},
+    {kExtended, kOnBoard, "\x1b", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->ClearSelection(); }, kEndsPass},
+    {kExtended, kOnBoard, "kK", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->CopySelection(); }, kEndsPass},
+    {kExtended, kOnBoard, "gG", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->PasteClipboard(); }, kEndsPass},
+    {kExtended, kOnBoard, "lL", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->FillSelection(); }, kEndsPass},
+    {kExtended, kOnBoard, "", kDelete, kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->EraseSelection(); }, kEndsPass},
+    {kExtended, kOnBoard, "oO", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->FloodFillAtCursor(); }, kEndsPass},
+    {kExtended, kOnBoard, "wW", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.x->ReplaceLikeCursor(); }, kEndsPass},
+
+    // Both modes. A paste on the editing screen of the plain editor is dropped whole: its
+    // letters are never commands.
+    {kBoth, kOnBoard, "", "", Also::kPaste, nullptr, kFlagAny, [](Target&) {}, kEndsPass},
 
     // The arrows and the other extended keys.
-    {kBoth, kEditing, "", kUp, nullptr, kFlagAny, Step<-1, 0>, kEndsPass},
-    {kBoth, kEditing, "", kLeft, nullptr, kFlagAny, Step<0, -1>, kEndsPass},
-    {kBoth, kEditing, "", kRight, nullptr, kFlagAny, Step<0, 1>, kEndsPass},
-    {kBoth, kEditing, "", kDown, nullptr, kFlagAny, Step<1, 0>, kEndsPass},
-    {kBoth, kEditing, "", kAnyScanCode, nullptr, kFlagAny, Step<0, 0>, kEndsPass},
+    {kBoth, kOnBoard, "", kUp, kNothing, nullptr, kFlagAny, Step<-1, 0>, kEndsPass},
+    {kBoth, kOnBoard, "", kLeft, kNothing, nullptr, kFlagAny, Step<0, -1>, kEndsPass},
+    {kBoth, kOnBoard, "", kRight, kNothing, nullptr, kFlagAny, Step<0, 1>, kEndsPass},
+    {kBoth, kOnBoard, "", kDown, kNothing, nullptr, kFlagAny, Step<1, 0>, kEndsPass},
+    {kBoth, kOnBoard, "", "", Also::kAnyScanCode, nullptr, kFlagAny, Step<0, 0>, kEndsPass},
 
     // The plain editor's keys.
-    {kBoth, kEditing, " ", "", nullptr, kFlagAny, [](Target& t) { t.e.PlaceItem(); }, false},
-    {kBoth, kEditing, "\t", "", &EditorState::DrawMode, 0,
+    {kBoth, kOnBoard, " ", "", kNothing, nullptr, kFlagAny, [](Target& t) { t.e.PlaceItem(); },
+     kGoesOn},
+    {kBoth, kOnBoard, "\t", "", kNothing, &EditorState::DrawMode, 0,
      [](Target& t) {
        t.e.DrawMode = 1;
        t.e.PlaceItem();
      },
      kEndsPass},
-    {kBoth, kEditing, "\t", "", &EditorState::DrawMode, 1, [](Target& t) { t.e.DrawMode = 0; },
-     kEndsPass},
-    {kBoth, kEditing, "cC", "", nullptr, kFlagAny, [](Target& t) { t.e.ForegroundSelector(); },
-     false},
-    {kBoth, kEditing, "vV", "", nullptr, kFlagAny, [](Target& t) { t.e.BackgroundSelector(); },
-     false},
-    {kBoth, kEditing, "zZ", "", nullptr, kFlagAny,
+    {kBoth, kOnBoard, "\t", "", kNothing, &EditorState::DrawMode, 1,
+     [](Target& t) { t.e.DrawMode = 0; }, kEndsPass},
+    {kBoth, kOnBoard, "cC", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.e.ForegroundSelector(); }, kGoesOn},
+    {kBoth, kOnBoard, "vV", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.e.BackgroundSelector(); }, kGoesOn},
+    {kBoth, kOnBoard, "zZ", "", kNothing, nullptr, kFlagAny,
      [](Target& t) {
        t.e.PlacePlayerRequest = 1;
        t.e.DrawPlayer();
      },
-     false},
-    {kBoth, kEditing, "xX", "", nullptr, kFlagAny, [](Target& t) { t.e.ChangePlayerChar(); },
-     false},
-    {kBoth, kEditing, "pP", "", nullptr, kFlagAny, [](Target& t) { t.e.PatternSelector(); }, false},
-    {kBoth, kEditing, "qQ", "", nullptr, kFlagAny, [](Target& t) { t.e.QuitEditor(); }, kEndsPass},
-    {kBoth, kEditing, "sS", "", nullptr, kFlagAny, [](Target& t) { t.e.SaveWorld(); }, false},
-    {kBoth, kEditing, "~", "", nullptr, kFlagAny, [](Target& t) { t.e.RepaintScreen(); }, false},
-    {kBoth, kEditing, "f", "", &EditorState::Flashing, 1, [](Target& t) { SetFlashing(t, 0); },
+     kGoesOn},
+    {kBoth, kOnBoard, "xX", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.e.ChangePlayerChar(); }, kGoesOn},
+    {kBoth, kOnBoard, "pP", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.e.PatternSelector(); }, kGoesOn},
+    {kBoth, kOnBoard, "qQ", "", kNothing, nullptr, kFlagAny, [](Target& t) { t.e.QuitEditor(); },
      kEndsPass},
-    {kBoth, kEditing, "F", "", &EditorState::Flashing, 1, [](Target& t) { SetFlashing(t, 0); },
-     kEndsPass},
-    {kBoth, kEditing, "f", "", &EditorState::Flashing, 0, [](Target& t) { SetFlashing(t, 1); },
-     kEndsPass},
-    {kBoth, kEditing, "F", "", &EditorState::Flashing, 0, [](Target& t) { SetFlashing(t, 1); },
-     kEndsPass},
+    {kBoth, kOnBoard, "sS", "", kNothing, nullptr, kFlagAny, [](Target& t) { t.e.SaveWorld(); },
+     kGoesOn},
+    {kBoth, kOnBoard, "~", "", kNothing, nullptr, kFlagAny,
+     [](Target& t) { t.e.RepaintScreen(); }, kGoesOn},
+    {kBoth, kOnBoard, "f", "", kNothing, &EditorState::Flashing, 1,
+     [](Target& t) { SetFlashing(t, 0); }, kEndsPass},
+    {kBoth, kOnBoard, "F", "", kNothing, &EditorState::Flashing, 1,
+     [](Target& t) { SetFlashing(t, 0); }, kEndsPass},
+    {kBoth, kOnBoard, "f", "", kNothing, &EditorState::Flashing, 0,
+     [](Target& t) { SetFlashing(t, 1); }, kEndsPass},
+    {kBoth, kOnBoard, "F", "", kNothing, &EditorState::Flashing, 0,
+     [](Target& t) { SetFlashing(t, 1); }, kEndsPass},
 };
 
 // Where on the screen a mouse report falls.
-enum class MouseRegion { kAnywhere, kBoard, kPalette, kSwatches };
+enum class MouseRegion { kAnywhere, kBoard, kPalette, kSwatches, kChart };
 
 struct MouseBinding {
-  MouseReport::Action action;
+  States states;
+  MouseReport::Action action;  // kAnyAction: any
   MouseRegion region;
   MouseReport::Button button;  // kNone: any button
   // slot: the pattern or colour under the pointer in the palette or the swatches.
   void (*act)(ExtendedEditor&, const MouseReport&, int slot);
 };
 
+constexpr auto kAnyAction = static_cast<MouseReport::Action>(0);
+
 // Every row a report matches runs, in order. Elsewhere a click does nothing.
 constexpr MouseBinding kMouseMap[] = {
-    {MouseReport::kPress, MouseRegion::kAnywhere, MouseReport::kNone,
+    {kText, MouseReport::kPress, MouseRegion::kAnywhere, MouseReport::kNone,
+     [](ExtendedEditor& x, const MouseReport&, int) { x.LeaveTextMode(); }},
+    {kLines, MouseReport::kPress, MouseRegion::kAnywhere, MouseReport::kNone,
+     [](ExtendedEditor& x, const MouseReport&, int) { x.EndLineStroke(); }},
+    {kOnBoard, MouseReport::kPress, MouseRegion::kAnywhere, MouseReport::kNone,
      [](ExtendedEditor& x, const MouseReport&, int) { x.EndDrag(); }},
-    {MouseReport::kPress, MouseRegion::kBoard, MouseReport::kLeft,
+    {kOnBoard, MouseReport::kPress, MouseRegion::kBoard, MouseReport::kLeft,
      [](ExtendedEditor& x, const MouseReport& r, int) { x.PressOnBoard(r.row, r.column); }},
-    {MouseReport::kPress, MouseRegion::kPalette, MouseReport::kLeft,
+    {kOnBoard, MouseReport::kPress, MouseRegion::kPalette, MouseReport::kLeft,
      [](ExtendedEditor& x, const MouseReport&, int slot) {
        x.ChoosePattern(static_cast<float>(slot));
      }},
-    {MouseReport::kPress, MouseRegion::kSwatches, MouseReport::kLeft,
+    {kOnBoard, MouseReport::kPress, MouseRegion::kSwatches, MouseReport::kLeft,
      [](ExtendedEditor& x, const MouseReport&, int slot) { x.ChooseSwatchForeground(slot); }},
-    {MouseReport::kPress, MouseRegion::kSwatches, MouseReport::kRight,
+    {kOnBoard, MouseReport::kPress, MouseRegion::kSwatches, MouseReport::kRight,
      [](ExtendedEditor& x, const MouseReport&, int slot) {
        x.ChooseBackground(static_cast<float>(slot));
      }},
-    {MouseReport::kDrag, MouseRegion::kAnywhere, MouseReport::kLeft,
+    {kOnBoard, MouseReport::kDrag, MouseRegion::kAnywhere, MouseReport::kLeft,
      [](ExtendedEditor& x, const MouseReport& r, int) { x.DragTo(r.row, r.column); }},
-    {MouseReport::kRelease, MouseRegion::kAnywhere, MouseReport::kNone,
+    {kOnBoard, MouseReport::kRelease, MouseRegion::kAnywhere, MouseReport::kNone,
      [](ExtendedEditor& x, const MouseReport&, int) { x.ReleaseMouse(); }},
+    {kChart, MouseReport::kPress, MouseRegion::kChart, MouseReport::kLeft,
+     [](ExtendedEditor& x, const MouseReport& r, int) { x.TakeChartCodeAt(r.row, r.column); }},
+    {kHelp, kAnyAction, MouseRegion::kAnywhere, MouseReport::kNone,
+     [](ExtendedEditor& x, const MouseReport&, int) { x.CloseKeyHelp(); }},
 };
+
+KeyState StateOf(const Target& t) {
+  return t.x == nullptr ? KeyState::kEditing : t.x->state().key_state;
+}
+
+bool MatchesAlso(Also also, const std::string& key) {
+  switch (also) {
+    case Also::kNothing:
+      return false;
+    case Also::kAnyScanCode:
+      return key.size() == 2 && key[0] == '\0';
+    case Also::kPrintable:
+      return key.size() == 1 && static_cast<unsigned char>(key[0]) >= ' ' && key[0] != '\x7F';
+    case Also::kPaste:
+      return PastedText(key).has_value();
+    case Also::kAnyKey:
+      return true;
+  }
+  return false;
+}
 
 bool Matches(const KeyBinding& row, const Target& t, const std::string& key) {
   if (row.mode == Mode::kExtended && t.x == nullptr) return false;
+  if ((row.states & In(StateOf(t))) == 0) return false;
   const bool one = key.size() == 1 && row.keys.find(key[0]) != std::string_view::npos;
   const bool extended =
-      key.size() == 2 && key[0] == '\0' &&
-      (row.scan_codes == kAnyScanCode || row.scan_codes.find(key[1]) != std::string_view::npos);
-  if (!one && !extended) return false;
+      key.size() == 2 && key[0] == '\0' && row.scan_codes.find(key[1]) != std::string_view::npos;
+  if (!one && !extended && !MatchesAlso(row.also, key)) return false;
   return row.flag == nullptr || t.e.*row.flag == row.flag_value;
 }
 
 void TakeKey(Target& t) {
   for (const KeyBinding& row : kKeyMap) {
-    if (row.state != KeyState::kEditing || !Matches(row, t, t.e.LastKey)) continue;
+    if (!Matches(row, t, t.e.LastKey)) continue;
     row.action(t);
     if (row.ends_pass) break;
   }
 }
 
 // The slot under the pointer for the region, or -1 when the report falls outside it.
-int SlotIn(MouseRegion region, const MouseReport& report) {
+int SlotIn(MouseRegion region, const ExtendedEditor& x, const MouseReport& report) {
   switch (region) {
     case MouseRegion::kAnywhere:
       return 0;
@@ -213,27 +328,47 @@ int SlotIn(MouseRegion region, const MouseReport& report) {
       return kPatternSlots.SlotAt(report.row, report.column);
     case MouseRegion::kSwatches:
       return kColourSwatches.SlotAt(report.row, report.column);
+    case MouseRegion::kChart:
+      return x.ChartCodeAt(report.row, report.column);
   }
   return -1;
 }
 
 void TakeMouse(ExtendedEditor& x, const MouseReport& report) {
   for (const MouseBinding& row : kMouseMap) {
-    if (row.action != report.action) continue;
+    if ((row.states & In(x.state().key_state)) == 0) continue;
+    if (row.action != kAnyAction && row.action != report.action) continue;
     if (row.button != MouseReport::kNone && row.button != report.button) continue;
-    const int slot = SlotIn(row.region, report);
+    const int slot = SlotIn(row.region, x, report);
     if (slot >= 0) row.act(x, report, slot);
   }
 }
 
-void TakeExtendedKey(Target& t) {
-  t.x->BeginKey();
+void TakeKeyOrMouse(Target& t) {
   if (const std::optional<MouseReport> mouse = MouseReportOf(t.e.LastKey)) {
     TakeMouse(*t.x, *mouse);
   } else {
     t.x->EndDrag();
     TakeKey(t);
   }
+}
+
+// The chart and the help hold the screen: the keys that follow go to them, without the
+// cursor's blink, until they close.
+void TakeKeysWhileOverBoard(Target& t) {
+  for (;;) {
+    const KeyState state = StateOf(t);
+    if (state != KeyState::kChart && state != KeyState::kHelp) return;
+    Console& console = t.e.console();
+    while ((t.e.LastKey = console.PollKey()).empty()) console.WaitForKey(-1);
+    TakeKeyOrMouse(t);
+  }
+}
+
+void TakeExtendedKey(Target& t) {
+  t.x->BeginKey();
+  TakeKeyOrMouse(t);
+  TakeKeysWhileOverBoard(t);
   t.x->EndKey();
 }
 

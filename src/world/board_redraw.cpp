@@ -15,7 +15,10 @@ constexpr int kDrawingPage = 1;
 void Editor::RedrawBoard() {
   // Written on the visible page, so the message stays on view while loading and composing.
   ShowStatus();
-  if (RedrawOnly == 0 && CreatingWorld == 0) LoadWorld();
+  if (RedrawOnly == 0 && CreatingWorld == 0) {
+    console_.Present();
+    LoadWorld();
+  }
 
   console_.SelectPages(kDrawingPage, kVisiblePage);
   console_.ClearScreen();

@@ -14,6 +14,7 @@ void Editor::CreateWorld() {
   console_.ClearScreen();
   DrawSidebar();
   ShowStatus();
+  console_.Present();
 
   for (int i = 1; i <= kBoardCells; ++i) {
     CellChar[i] = 32;

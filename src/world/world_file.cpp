@@ -75,6 +75,7 @@ void Editor::RefuseLockedWorld() {
 void Editor::SaveWorld() {
   SaveStatus = 1;
   ShowStatus();
+  console_.Present();
   // The image is complete before anything is written, and it is committed in one atomic step,
   // so a value out of range or a failing write leaves the old file exactly as it was.
   console_.CommitBytes(kWorldFileNumber, kFirstPosition, WorldFileImage());

@@ -48,25 +48,23 @@ TEST_F(ExtendedInTerminal, EditsOnBothBoardsUndoAndSave) {
   session.Key(VTERM_KEY_DOWN);
   session.Type(U" ");  // board 1, row 13, column 30 (off the player's cell)
   session.Key(VTERM_KEY_RIGHT);
-  session.Type(U"b ");  // board 2, column 31; board 2 gets its player at row 12, column 30
+  session.Type(U"b ");  // board 2, column 31; looking at board 2 gives it no player
   ASSERT_TRUE(session.WaitForText(" Board 2  Row 13 Col 31", kPatience)) << session.ScreenText();
   session.Type(U"b");
   session.Key(VTERM_KEY_RIGHT);
   session.Type(U" ");  // board 1, row 13, column 32: undone
-  ASSERT_TRUE(session.WaitForText("Undo 4  modified", kPatience)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText("Undo 3    modified", kPatience)) << session.ScreenText();
   session.Type(U"u");
-  ASSERT_TRUE(session.WaitForText("Undo 3  modified", kPatience)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText("Undo 2    modified", kPatience)) << session.ScreenText();
   session.Type(U"s");
   ASSERT_TRUE(session.WaitFor([&] { return file() != created; }, kPatience));
-  // Saved: the info line no longer says "modified".
-  ASSERT_TRUE(session.WaitFor([&] { return session.RowText(24).ends_with("Undo 3"); }, kPatience))
-      << session.ScreenText();
+  // Saved: the info line says so instead of "modified".
+  ASSERT_TRUE(session.WaitForText("Undo 2    saved    H help", kPatience)) << session.ScreenText();
 
   std::string expected = created;
   const std::string item("\xB2\x0F\x01\x00", 4);
   expected.replace(RecordOffset(CellIndex(1, 13, 30)), kCellRecordSize, item);
   expected.replace(RecordOffset(CellIndex(2, 13, 31)), kCellRecordSize, item);
-  expected.replace(RecordOffset(CellIndex(2, 12, 30)), kCellRecordSize, "\x02\x0F\x01\x01");
   EXPECT_EQ(Record(file(), 1, 13, 32), Record(created, 1, 13, 32));
   EXPECT_TRUE(file() == expected) << "the save wrote more or less than the three cells";
 
@@ -90,7 +88,7 @@ TEST_F(ExtendedInTerminal, TheMouseMovesTheCursorAndADragPaints) {
   session.MouseMove(9, 6);
   session.MouseButton(1, false);
   ASSERT_TRUE(session.WaitForText(" Board 1  Row  9 Col  6", kPatience)) << session.ScreenText();
-  ASSERT_TRUE(session.WaitForText("Undo 1  modified", kPatience)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText("Undo 1    modified", kPatience)) << session.ScreenText();
   for (int column = 3; column <= 6; ++column) EXPECT_EQ(session.CellAt(8, column).glyph, U'\u2593');
 
   // Foreground 12 from the lower swatch row (left button), background 2 from the upper one
@@ -100,7 +98,8 @@ TEST_F(ExtendedInTerminal, TheMouseMovesTheCursorAndADragPaints) {
   session.Click(15, 40);
   ASSERT_TRUE(session.WaitForText(" Board 1  Row 15 Col 40", kPatience)) << session.ScreenText();
   session.Type(U" s");
-  ASSERT_TRUE(session.WaitFor([&] { return session.RowText(24).ends_with("Undo 2"); }, kPatience))
+  ASSERT_TRUE(session.WaitFor(
+      [&] { return session.RowText(24).ends_with("Undo 2    saved    H help"); }, kPatience))
       << session.ScreenText();
 
   std::string expected = created;

@@ -39,8 +39,13 @@ TEST(KeysInTerminal, AltKeysAndTheKeypadNeverQuitOrSave) {
   const auto world = dir.path() / "KEYS.KVL";
   ASSERT_TRUE(EnterWorld(session, U"keys", kPatience)) << session.ScreenText();
   ASSERT_TRUE(session.WaitFor([&] { return Inode(world) != 0; }, kPatience));
-  ASSERT_TRUE(
-      session.WaitFor([&] { return session.CellAt(kRow, 30).glyph == kCursorGlyph; }, kPatience));
+  // The new world is saved once it is on screen; its status shows until the save is done.
+  ASSERT_TRUE(session.WaitFor(
+      [&] {
+        return session.CellAt(kRow, 30).glyph == kCursorGlyph &&
+               session.ScreenText().find("Saving") == std::string::npos;
+      },
+      kPatience));
   const ino_t created = Inode(world);
 
   session.Type(U"q", VTERM_MOD_ALT);

@@ -47,7 +47,7 @@ TEST(History, UndoAndRedoGiveTheWorldOfThePlainSequence) {
        {"x", "6", "5", "\r", "z"}},
       {"pick and selectors are not steps", {"i", "c", "v", "p", "u"}, {"i", "c", "v", "p"}},
       {"a change on the other board", {"b", r, " ", "b", "u"}, {"b", r}},
-      {"every step undone across the boards", {"b", r, " ", "b", "u", "u"}, {}},
+      {"looking at the other board is no step", {"b", "b", " ", "u", "u"}, {"b", "b"}},
       {"a fill is one step", {"m", r, d, "m", "l", "u"}, {"m", r, d, "m"}},
       {"an erase", {" ", "m", r, "m", kDelete, "u"}, {" ", "m", r, "m"}},
       {"a paste", {" ", "m", "k", "\x1b", d, "g", "u"}, {" ", "m", "k", "\x1b", d}},
@@ -74,7 +74,11 @@ TEST(History, UndoAndRedoGiveTheWorldOfThePlainSequence) {
     Page got_page = got.page, want_page = want.page;
     got_page.At(6, 68) = want_page.At(6, 68) = Cell{};
     EXPECT_EQ(PageText(got_page), PageText(want_page));
-    EXPECT_TRUE(got_page == want_page);
+    for (int row = 1; row <= kScreenRows; ++row)
+      for (int column = 1; column <= kScreenColumns; ++column)
+        EXPECT_TRUE(got_page.At(row, column) == want_page.At(row, column))
+            << row << "," << column << " " << Describe(got_page.At(row, column)) << " "
+            << Describe(want_page.At(row, column));
   }
 }
 
@@ -128,14 +132,22 @@ TEST(Boards, ZAndSavesWorkOnTheBoardOnView) {
   EXPECT_EQ(session.editor.PlayerRow, kPlayerRow);  // back on board 1, its own player
 }
 
-TEST(Boards, ABoardWithoutAPlayerStartsItInTheMiddle) {
-  ExtendedSession session;
-  session.Keys({kUp, "b"});
-  session.Run();
-  EXPECT_EQ(session.editor.PlayerRow, kStartRow);
-  EXPECT_EQ(session.editor.PlayerColumn, kStartColumn);
-  EXPECT_EQ(session.editor.CellKind[CellIndex(2, kStartRow, kStartColumn)], kPlayerStartKind);
-  EXPECT_EQ(session.ScreenCell(kStartRow, kStartColumn), Looks(2, 15, 1));
+// Looking changes nothing: a board without a player shows none and stays unmodified, until Z
+// places one there.
+TEST(Boards, ABoardWithoutAPlayerShowsNoneUntilZ) {
+  ExtendedSession looking;
+  looking.Keys({kUp, "b"});
+  looking.Run();
+  EXPECT_EQ(looking.editor.CellKind[CellIndex(2, kStartRow, kStartColumn)], 0);
+  EXPECT_EQ(looking.ScreenCell(kStartRow, kStartColumn), Looks(32, 15, 0));
+  EXPECT_EQ(looking.InfoLine().find("modified"), std::string::npos) << looking.InfoLine();
+
+  ExtendedSession placing;
+  placing.Keys({kUp, "b", "z"});
+  placing.Run();
+  EXPECT_EQ(placing.editor.CellKind[CellIndex(2, kStartRow - 1, kStartColumn)], kPlayerStartKind);
+  EXPECT_EQ(placing.ScreenCell(kStartRow, kStartColumn), Looks(32, 15, 0));
+  EXPECT_NE(placing.InfoLine().find("modified"), std::string::npos);
 }
 
 // Pick on cells of every kind: the next Space places the same character in the same colours,
@@ -198,9 +210,9 @@ TEST(KeyHelp, ShowsEveryKeyAndAnyKeyGoesBack) {
     ExtendedSession help;
     help.Keys({" ", kRight, key});
     help.Run();
-    EXPECT_EQ(RowText(help.Screen(), 2, 1, 59), " Keys" + std::string(54, ' '));
+    EXPECT_EQ(RowText(help.Screen(), 1, 1, 59), " Keys" + std::string(54, ' '));
     EXPECT_EQ(RowText(help.Screen(), 2, 60, 80), RowText(before.Screen(), 2, 60, 80));
-    EXPECT_NE(PageText(help.Screen()).find("U or Ctrl+Z  undo"), std::string::npos);
+    EXPECT_NE(PageText(help.Screen()).find("undo (or Ctrl+Z)"), std::string::npos);
     // The key that ends the help is not acted on: X would ask for a code, Space place.
     ExtendedSession back;
     back.Keys({" ", kRight, key, "x"});
@@ -220,15 +232,18 @@ struct InfoCase {
 
 TEST(InfoLine, ShowsBoardCursorCellModeStepsAndChanges) {
   const InfoCase cases[] = {
-      {{}, " Board 1  Row 12 Col 30  Char  65 Fg  4 Bg  2  Draw off  Undo 0"},
-      {{" "}, " Board 1  Row 12 Col 30  Char 178 Fg 15 Bg  1  Draw off  Undo 1  modified"},
-      {{" ", "s"}, " Board 1  Row 12 Col 30  Char 178 Fg 15 Bg  1  Draw off  Undo 1"},
-      {{" ", "u"}, " Board 1  Row 12 Col 30  Char  65 Fg  4 Bg  2  Draw off  Undo 0"},
+      {{}, " Board 1  Row 12 Col 30  Char  65 Fg  4 Bg  2 Draw off Undo 0             H help"},
+      {{" "}, " Board 1  Row 12 Col 30  Char 178 Fg 15 Bg  1 Draw off Undo 1    modified H help"},
+      {{" ", "s"},
+       " Board 1  Row 12 Col 30  Char 178 Fg 15 Bg  1 Draw off Undo 1    saved    H help"},
+      {{" ", "u"},
+       " Board 1  Row 12 Col 30  Char  65 Fg  4 Bg  2 Draw off Undo 0             H help"},
       {{" ", "s", "u"},
-       " Board 1  Row 12 Col 30  Char  65 Fg  4 Bg  2  Draw off  Undo 0  modified"},
-      {{"\t", kRight}, " Board 1  Row 12 Col 31  Char 178 Fg 15 Bg  1  Draw on   Undo 0  modified"},
-      {{"b"}, " Board 2  Row 12 Col 30  Char   2 Fg 15 Bg  1  Draw off  Undo 1  modified"},
-      {{kEnd}, " Board 1  Row 12 Col 59  Char  32 Fg 15 Bg  0  Draw off  Undo 0"},
+       " Board 1  Row 12 Col 30  Char  65 Fg  4 Bg  2 Draw off Undo 0    modified H help"},
+      {{"\t", kRight},
+       " Board 1  Row 12 Col 31  Char 178 Fg 15 Bg  1 Draw on  Undo 0    modified H help"},
+      {{"b"}, " Board 2  Row 12 Col 30  Char  32 Fg 15 Bg  0 Draw off Undo 0             H help"},
+      {{kEnd}, " Board 1  Row 12 Col 59  Char  32 Fg 15 Bg  0 Draw off Undo 0             H help"},
   };
   for (const InfoCase& c : cases) {
     ExtendedSession session;

@@ -1,0 +1,155 @@
+// Writing on the board: text typed at the cursor, pastes, and box lines drawn with the arrows. Rows
+// and columns are the board's, 1-based; the player's cell is never written.
+#include <algorithm>
+
+#include "console/numbers.hpp"
+#include "editor/cell_text.hpp"
+#include "extended/extended_editor.hpp"
+
+namespace kvl {
+namespace {
+
+constexpr int kTabWidth = 8;
+
+int Whole(float value) {
+  return static_cast<int>(ToWhole(value));
+}
+
+}  // namespace
+
+bool ExtendedEditor::WriteCell(int row, int column, unsigned char code) {
+  const int i = CellIndex(Whole(e_.CurrentBoard), row, column);
+  if (i == CheckedCellIndex(console_, e_.PlayerCellIndex)) return false;
+  e_.CellChar[i] = code;
+  e_.CellForeground[i] = e_.CurrentForeground;
+  e_.CellBackground[i] = e_.CurrentBackground;
+  e_.CellKind[i] = 0;
+  e_.DrawBoardCell(row, column);
+  return true;
+}
+
+void ExtendedEditor::MoveCursorOnly(int row, int column) {
+  e_.PrevCursorRow = e_.CursorRow;
+  e_.PrevCursorColumn = e_.CursorColumn;
+  e_.CursorRow = static_cast<float>(row);
+  e_.CursorColumn = static_cast<float>(column);
+  e_.ClampCursor();
+  e_.ShowStatus();
+  e_.MoveCursorGlyph();
+}
+
+// The run of typing is a step of its own, also in draw mode, whose stroke goes on after it.
+void ExtendedEditor::EnterTextMode() {
+  CommitStep();
+  BeginStep();
+  state_.key_state = KeyState::kText;
+  state_.text_column = Whole(e_.CursorColumn);
+}
+
+void ExtendedEditor::LeaveTextMode() {
+  state_.key_state = KeyState::kEditing;
+  CommitStep();
+  BeginStep();
+}
+
+// Typing skips over the player's cell; at the last column the cursor stays and the next
+// character lands there again.
+void ExtendedEditor::TypeChar(unsigned char code) {
+  const int row = Whole(e_.CursorRow);
+  int column = Whole(e_.CursorColumn);
+  const int player = CheckedCellIndex(console_, e_.PlayerCellIndex);
+  const int board = Whole(e_.CurrentBoard);
+  while (CellIndex(board, row, column) == player && column < kBoardColumns) ++column;
+  if (!WriteCell(row, column, code)) return;
+  MoveCursorOnly(row, std::min(column + 1, kBoardColumns));
+}
+
+void ExtendedEditor::TypeBackspace() {
+  const int row = Whole(e_.CursorRow);
+  int column = Whole(e_.CursorColumn);
+  if (column <= 1) return;
+  --column;
+  const int player = CheckedCellIndex(console_, e_.PlayerCellIndex);
+  const int board = Whole(e_.CurrentBoard);
+  while (CellIndex(board, row, column) == player && column > 1) --column;
+  WriteCell(row, column, ' ');
+  MoveCursorOnly(row, column);
+}
+
+void ExtendedEditor::TypeLineEnd() {
+  MoveCursorOnly(std::min(Whole(e_.CursorRow) + 1, kBoardRows), state_.text_column);
+}
+
+void ExtendedEditor::TypePaste(const std::string& text) {
+  CommitStep();
+  BeginStep();
+  const int text_column = state_.text_column;
+  state_.text_column = Whole(e_.CursorColumn);
+  for (const char c : text) {
+    if (c == '\r') {
+      TypeLineEnd();
+    } else if (c == '\t') {
+      do {
+        TypeChar(' ');
+      } while ((Whole(e_.CursorColumn) - 1) % kTabWidth != 0 &&
+               Whole(e_.CursorColumn) < kBoardColumns);
+    } else {
+      TypeChar(static_cast<unsigned char>(c));
+    }
+  }
+  // In text mode a line end still goes back to where the typing began.
+  if (state_.key_state == KeyState::kText) state_.text_column = text_column;
+  CommitStep();
+  BeginStep();
+}
+
+void ExtendedEditor::CycleLineMode() {
+  if (state_.key_state != KeyState::kLines) {
+    CommitStep();
+    BeginStep();
+    state_.key_state = KeyState::kLines;
+    state_.line_style = LineStyle::kSingle;
+  } else if (state_.line_style == LineStyle::kSingle) {
+    state_.line_style = LineStyle::kDouble;
+  } else {
+    state_.key_state = KeyState::kEditing;
+    CommitStep();
+    BeginStep();
+  }
+}
+
+void ExtendedEditor::EndLineStroke() {
+  CommitStep();
+  BeginStep();
+}
+
+// The cell left and the cell entered are joined: each gets the arm towards the other.
+void ExtendedEditor::LineMove(int row_step, int column_step) {
+  const int row = Whole(e_.CursorRow), column = Whole(e_.CursorColumn);
+  const int to_row = std::clamp(row + row_step, 1, kBoardRows);
+  const int to_column = std::clamp(column + column_step, 1, kBoardColumns);
+  if (to_row == row && to_column == column) return;
+  const Arm out = row_step < 0      ? Arm::kUp
+                  : row_step > 0    ? Arm::kDown
+                  : column_step < 0 ? Arm::kLeft
+                                    : Arm::kRight;
+  const Arm back = out == Arm::kUp     ? Arm::kDown
+                   : out == Arm::kDown ? Arm::kUp
+                   : out == Arm::kLeft ? Arm::kRight
+                                       : Arm::kLeft;
+  const std::uint8_t style = state_.line_style == LineStyle::kSingle ? 1 : 2;
+  const int board = Whole(e_.CurrentBoard);
+  auto join = [&](int r, int c, Arm arm) {
+    const int i = CellIndex(board, r, c);
+    ExtendedState::LineJoin& known = state_.line_joins[static_cast<std::size_t>(i)];
+    const auto code = static_cast<std::uint8_t>(Whole(e_.CellChar[i]));
+    const Arms arms = Joined(known.code == code ? known.arms : ArmsOf(code), arm, style);
+    const std::uint8_t glyph = BoxGlyph(arms);
+    if (WriteCell(r, c, glyph)) known = {glyph, arms};
+  };
+  join(row, column, out);
+  join(to_row, to_column, back);
+  MoveCursorOnly(to_row, to_column);
+}
+
+}  // namespace kvl
