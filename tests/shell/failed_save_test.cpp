@@ -7,6 +7,7 @@
 
 #include "console/file_errors.hpp"
 #include "shell/recovery.hpp"
+#include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/editing_session.hpp"
 
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailedSaveCase{"QuitQuestion", {"q", "y", "\r"}, false, "EDIT.KVL.recovered"},
                     FailedSaveCase{
                         "FolderRefusesTheCopy", {"s"}, true, "state/kvledit/EDIT.KVL.recovered"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Under a file-size limit smaller than a world no copy fits anywhere; the line says so and why,
 // and nothing is left behind.
