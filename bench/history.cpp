@@ -7,6 +7,7 @@
 
 #include "console/console.hpp"
 #include "editor/editor.hpp"
+#include "shell/headless_start.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
 
@@ -25,7 +26,7 @@ struct Edited {
   template <typename AddKeys>
   explicit Edited(AddKeys add_keys) {
     editor.ExtendedMode = 1;
-    port.Type("bench\r").Key(" ");
+    port.Keys(kvl::HeadlessStartKeys("bench"));
     add_keys(port);
     try {
       editor.Run();

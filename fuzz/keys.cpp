@@ -34,6 +34,7 @@
 #include "editor_view.hpp"
 #include "format/world_format.hpp"
 #include "require.hpp"
+#include "shell/headless_start.hpp"
 #include "shell/recovery.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
@@ -273,7 +274,7 @@ void CheckHistory(const std::uint8_t* data, std::size_t size) {
   static const kvl::test::TempDir dir;
   dir.Write(kWorldFile, World());
   kvl::test::ScriptedPort port;
-  port.Type(std::string(kWorldName) + "\r").Key(" ");
+  port.Keys(kvl::HeadlessStartKeys(kWorldName));
   Script(data, size, port, true);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
@@ -305,7 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dir.Write(kWorldFile, World());
 
   CheckedPort port(dir);
-  port.Type(std::string(kWorldName) + "\r").Key(" ");
+  port.Keys(kvl::HeadlessStartKeys(kWorldName));
   Script(data, size, port);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "console/file_errors.hpp"
+#include "shell/headless_start.hpp"
 #include "shell/recovery.hpp"
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
@@ -104,7 +105,7 @@ TEST(FailedSaveUnderASizeLimit, SaysTheEditsCouldNotBeKept) {
 // A new world whose first save fails holds no edits: the reason alone, no copy.
 TEST(FailedSaveOfANewWorld, GivesTheReasonAndKeepsNothing) {
   Scenario s;
-  s.port.Type("fresh\r").Key(" ");
+  s.port.Keys(HeadlessStartKeys("fresh"));
   const int status = InChild({100}, [&] {
     const int end = s.Run();
     const auto& told = s.console.Told();

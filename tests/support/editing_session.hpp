@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "format/world_format.hpp"
+#include "shell/headless_start.hpp"
 #include "support/page_text.hpp"
 #include "support/scenario.hpp"
 #include "support/world_image.hpp"
@@ -67,7 +68,7 @@ struct BasicEditingSession : BasicScenario<PortType> {
 
   explicit BasicEditingSession(std::string file = EditingWorld()) : world(std::move(file)) {
     this->dir.Write(kEditFile, world);
-    this->port.Type(std::string(kEditName) + "\r").Key(" ");
+    this->port.Keys(HeadlessStartKeys(kEditName));
   }
 
   BasicEditingSession& Press(std::initializer_list<std::string> keys) {
