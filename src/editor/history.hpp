@@ -63,7 +63,6 @@ class History {
   }
 
   std::size_t UndoCount() const { return done_; }
-  std::size_t RedoCount() const { return steps_.size() - done_; }
 
   // The world differs from the one last saved (or opened).
   bool Modified(const EditorState& state) const;
