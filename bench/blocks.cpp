@@ -17,6 +17,7 @@
 #include "editor/editor.hpp"
 #include "extended/extended_editor.hpp"
 #include "keys/key_map.hpp"
+#include "shell/headless_start.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
 #include "terminal/screen_writer.hpp"
@@ -63,7 +64,7 @@ class TimedKeys : public kvl::SilentPort {
 
  private:
   static std::deque<std::string> Keys(const std::vector<std::string>& preamble) {
-    std::deque<std::string> keys = {"b", "e", "n", "c", "h", "\r", " "};
+    std::deque<std::string> keys = kvl::HeadlessStartKeys("bench");
     keys.insert(keys.end(), preamble.begin(), preamble.end());
     return keys;
   }

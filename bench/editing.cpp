@@ -15,6 +15,7 @@
 #include "cursor_move_bytes.hpp"
 #include "editor/editor.hpp"
 #include "keys/key_map.hpp"
+#include "shell/headless_start.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
 
@@ -28,7 +29,7 @@ struct Measured {};
 class KeyPerIteration : public kvl::SilentPort {
  public:
   KeyPerIteration(benchmark::State& state, std::vector<std::string> keys)
-      : SilentPort({"b", "e", "n", "c", "h", "\r", " "}), state_(state), keys_(std::move(keys)) {}
+      : SilentPort(kvl::HeadlessStartKeys("bench")), state_(state), keys_(std::move(keys)) {}
 
   void Present(const kvl::Page&, const kvl::PageChanges&) override { ++presents_; }
   double TimeOfDay() override { return 36000; }

@@ -9,6 +9,7 @@
 #include "editor/editor.hpp"
 #include "extended/extended_editor.hpp"
 #include "keys/key_map.hpp"
+#include "shell/headless_start.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
 
@@ -28,7 +29,7 @@ struct Edited {
   template <typename AddKeys>
   explicit Edited(AddKeys add_keys) {
     kvl::InstallKeyMap(editor, &extended);
-    port.Type("bench\r").Key(" ");
+    port.Keys(kvl::HeadlessStartKeys("bench"));
     add_keys(port);
     try {
       editor.Run();

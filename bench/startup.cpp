@@ -11,6 +11,7 @@
 #include "editor/editor.hpp"
 #include "format/world_format.hpp"
 #include "keys/key_map.hpp"
+#include "shell/headless_start.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_image.hpp"
@@ -50,7 +51,7 @@ Times StartUp(bool existing_world) {
                   .Player(1, 12, 30));
   }
   TimedPort port;
-  port.Type("bench\r").Key(TimedPort::kBannerKey);
+  port.Keys(kvl::HeadlessStartKeys("bench", TimedPort::kBannerKey));
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
   kvl::InstallKeyMap(editor);

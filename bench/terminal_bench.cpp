@@ -2,7 +2,6 @@
 // empty and on a coloured board, the first editing screen and one blink, and the CPU it uses
 // while waiting for keys, measured in a pseudo-terminal.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -103,12 +102,9 @@ BENCHMARK_CAPTURE(IdleCpu, kvledit_world_prompt, KVLEDIT_PATH, "", "Name of Worl
 
 // CPU of the editor on its editing screen, where the cursor blinks about once a second.
 void IdleEditingCpu(benchmark::State& state) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kvl-idle-" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directory(folder);
+  const kvl::test::TempDir folder;
   for (auto _ : state) {
-    PtySession session(KVLEDIT_PATH, {}, folder);
+    PtySession session(KVLEDIT_PATH, {}, folder.path());
     if (!EnterWorld(session, U"idle", kPatience)) throw std::runtime_error("no banner");
     if (!session.WaitForText("KVL Editor", kPatience)) throw std::runtime_error("no screen");
     session.Pump(milliseconds(200));
@@ -119,7 +115,6 @@ void IdleEditingCpu(benchmark::State& state) {
     session.Signal(SIGTERM);
     session.WaitForExit(kPatience);
   }
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(IdleEditingCpu)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -131,13 +126,10 @@ void WholeStartUp(benchmark::State& state) {
   auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   double to_prompt = 0, to_banner = 0, to_screen = 0;
   for (auto _ : state) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kvl-bench-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directory(folder);
+    const kvl::test::TempDir folder;
     const Clock::time_point start = Clock::now();
     {
-      PtySession session(KVLEDIT_PATH, {}, folder);
+      PtySession session(KVLEDIT_PATH, {}, folder.path());
       if (!session.WaitForText("-->", kPatience)) throw std::runtime_error("no prompt");
       const Clock::time_point prompt = Clock::now();
       session.Type(U"bench");
@@ -153,7 +145,6 @@ void WholeStartUp(benchmark::State& state) {
       session.Signal(SIGTERM);
       session.WaitForExit(kPatience);
     }
-    std::filesystem::remove_all(folder);
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["launch_to_prompt_ms"] = to_prompt / n;

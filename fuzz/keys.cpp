@@ -36,6 +36,7 @@
 #include "format/world_format.hpp"
 #include "keys/key_map.hpp"
 #include "require.hpp"
+#include "shell/headless_start.hpp"
 #include "shell/recovery.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
@@ -275,7 +276,7 @@ void CheckHistory(const std::uint8_t* data, std::size_t size) {
   static const kvl::test::TempDir dir;
   dir.Write(kWorldFile, World());
   kvl::test::ScriptedPort port;
-  port.Type(std::string(kWorldName) + "\r").Key(" ");
+  port.Keys(kvl::HeadlessStartKeys(kWorldName));
   Script(data, size, port, true);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
@@ -308,7 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dir.Write(kWorldFile, World());
 
   CheckedPort port(dir);
-  port.Type(std::string(kWorldName) + "\r").Key(" ");
+  port.Keys(kvl::HeadlessStartKeys(kWorldName));
   Script(data, size, port);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);

@@ -24,11 +24,13 @@
 
 #include "console/console.hpp"
 #include "console/silent_port.hpp"
+#include "console/temp_folder.hpp"
 #include "editor/editor.hpp"
 #include "editor_view.hpp"
 #include "failing_writes.hpp"
 #include "keys/key_map.hpp"
 #include "require.hpp"
+#include "shell/headless_start.hpp"
 #include "world_layout.hpp"
 
 namespace {
@@ -59,33 +61,23 @@ class QuietPort : public kvl::SilentPort {
   bool end_after_;
 };
 
-fs::path MadeFolder() {
-  std::string pattern = (fs::temp_directory_path() / "kvl-fuzz-XXXXXX").string();
-  Require(mkdtemp(pattern.data()) != nullptr, "no temporary folder");
-  return pattern;
-}
-
 // The world's folder, and a second one for recovery copies that the world's folder refuses
-// (the state and temporary folders point there, so nothing lands in the user's). Made once and
-// never destroyed, so the exit handler that removes them can still name them.
+// (the state and temporary folders point there, so nothing lands in the user's). Made once;
+// they go when the process exits.
 struct Folders {
-  fs::path world = MadeFolder();
-  fs::path elsewhere = MadeFolder();
+  kvl::TempFolder world_folder{"kvl-fuzz"};
+  kvl::TempFolder elsewhere_folder{"kvl-fuzz"};
+  const fs::path& world = world_folder.path();
+  const fs::path& elsewhere = elsewhere_folder.path();
+  Folders() {
+    setenv("XDG_STATE_HOME", elsewhere.c_str(), 1);
+    setenv("TMPDIR", elsewhere.c_str(), 1);
+  }
 };
 
 const Folders& Places() {
-  static const Folders* const folders = [] {
-    auto* made = new Folders;
-    setenv("XDG_STATE_HOME", made->elsewhere.c_str(), 1);
-    setenv("TMPDIR", made->elsewhere.c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Places().world, ignored);
-      fs::remove_all(Places().elsewhere, ignored);
-    });
-    return made;
-  }();
-  return *folders;
+  static const Folders folders;
+  return folders;
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -152,7 +144,7 @@ void SaveTwice(kvl::Editor& editor, const fs::path& path, const std::string& exp
 
 // Start-up on a file that holds no world: the new world, saved, then loaded back and drawn.
 void CheckNewWorld(const std::string& input, const fs::path& path) {
-  QuietPort port({"f", "u", "z", "z", "\r", " "}, true);
+  QuietPort port(kvl::HeadlessStartKeys(kName), true);
   kvl::Console console(port, Places().world);
   kvl::Editor editor(console);
   kvl::InstallKeyMap(editor);

@@ -3,18 +3,18 @@
 // file is never opened for writing even when the editor writes a new world over a blank one.
 #include "render/editor_picture.hpp"
 
-#include <stdlib.h>
-
-#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <system_error>
 
 #include "console/console.hpp"
 #include "console/silent_port.hpp"
+#include "console/temp_folder.hpp"
 #include "editor/editor.hpp"
 #include "extended/extended_editor.hpp"
 #include "render/render_error.hpp"
+#include "shell/headless_start.hpp"
 
 namespace kvlrender {
 namespace {
@@ -39,32 +39,21 @@ class TypingPort : public kvl::SilentPort {
   int empty_polls_ = 0;
 };
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvlrender-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw RenderError(kExitOutput, "cannot create a temporary folder in " +
-                                         std::filesystem::temp_directory_path().string());
-    path_ = pattern;
+// The folder of the world's copy; kvlrender's own message when none can be made.
+kvl::TempFolder CopyFolder() {
+  const std::filesystem::path parent = std::filesystem::temp_directory_path();
+  try {
+    return kvl::TempFolder("kvlrender", parent);
+  } catch (const std::system_error&) {
+    throw RenderError(kExitOutput, "cannot create a temporary folder in " + parent.string());
   }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+}
 
 // The editor up to the end of its world-name prompt, with the world file open.
 class HeadlessEditor {
  public:
   explicit HeadlessEditor(const WorldBytes& world, bool extended = false)
-      : port_({"W", "O", "R", "L", "D", "\r", " "}),
+      : port_(kvl::HeadlessStartKeys(kCopyName)),
         console_(port_, folder_.path()),
         editor_(console_) {
     if (extended) extended_.emplace(editor_);
@@ -96,7 +85,7 @@ class HeadlessEditor {
   const kvl::Page& Visible() const { return console_.VisiblePage(); }
 
  private:
-  TempFolder folder_;
+  kvl::TempFolder folder_ = CopyFolder();
   TypingPort port_;
   kvl::Console console_;
   kvl::Editor editor_;

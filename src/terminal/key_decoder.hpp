@@ -41,7 +41,6 @@ class KeyDecoder {
  private:
   void Start(unsigned char byte);
   void Continue(unsigned char byte);
-  void FinishSequence();
   void Emit(std::string key);
   void Reset();
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console_fixture.hpp"
+#include "support/case_name.hpp"
 
 namespace kvl::test {
 namespace {
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"BellKeepsTheWait", {1, 2}, k79 + "\a", {1, 81}, {}},
         WriteCase{"LeftFromWaiting", {1, 2}, k79 + "\x1d", {1, 79}, {}},
         WriteCase{"RightFromWaiting", {1, 2}, k79 + "\x1c", {2, 1}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ConsoleTest, BellRingsThePortAndShowsNothing) {
   console.WriteText("\a");

@@ -2,6 +2,7 @@
 // cell index running on, and the visible page keeping its message until the copy.
 #include <gtest/gtest.h>
 
+#include "support/case_name.hpp"
 #include "support/expected_sidebar.hpp"
 #include "support/scenario.hpp"
 #include "support/world_image.hpp"
@@ -61,7 +62,10 @@ TEST_P(RedrawBoardOf, DrawsTheBoardFromTheFirstIndexAndShowsItWithOneCopy) {
   EXPECT_EQ(s.editor.RedrawOnly, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, RedrawBoardOf, testing::Values(1, 1358));
+INSTANTIATE_TEST_SUITE_P(Boards, RedrawBoardOf, testing::Values(1, 1358),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Board" + std::to_string(1 + (info.param - 1) / kBoardCells);
+                         });
 
 struct PlayerCase {
   const char* name;
@@ -101,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlayerCase{"rightmost_in_row", 0, {{20, 5}, {20, 4}}, 20, 5},
                     PlayerCase{"none_keeps_values", 0, {}, 7, 8},
                     PlayerCase{"repaint_does_not_search", 1, {{3, 10}}, 7, 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Every cell shows the glyph of its code, also the codes the console acts on in text.
 TEST(RedrawBoard, DrawsControlCodesAsTheirGlyphs) {

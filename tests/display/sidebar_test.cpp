@@ -73,7 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Flags, StatusField,
                                          StatusCase{0, 0, 1, 0, "Creating...", 14, true},
                                          StatusCase{1, 2, 2, 0, kBlank, 1, false},
                                          StatusCase{1, 2, 0, 1, "Locked.....", 14, false},
-                                         StatusCase{0, 1, 1, 1, "Locked.....", 14, false}));
+                                         StatusCase{0, 1, 1, 1, "Locked.....", 14, false}),
+                         // Named by the flags, as Load1Save2Create0Locked1.
+                         [](const testing::TestParamInfo<StatusCase>& info) {
+                           const StatusCase& c = info.param;
+                           auto flag = [](float value) {
+                             return std::to_string(static_cast<int>(value));
+                           };
+                           return "Load" + flag(c.load) + "Save" + flag(c.save) + "Create" +
+                                  flag(c.create) + "Locked" + flag(c.locked);
+                         });
 
 TEST(StatusField, WritesTheLastCharacterAndLeavesWhiteOnBlack) {
   Scenario s;

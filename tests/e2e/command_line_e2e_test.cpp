@@ -9,6 +9,7 @@
 #include "e2e/e2e_support.hpp"
 #include "format/world_format.hpp"
 #include "shell/command_line.hpp"
+#include "support/case_name.hpp"
 #include "support/pty_harness.hpp"
 #include "support/world_image.hpp"
 
@@ -42,6 +43,7 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
 }
 
 struct OpenCase {
+  const char* name;
   const char* file;   // where the world lies, from the folder the editor starts in
   std::string world;  // the argument; {dir} stands for that folder's absolute path
 };
@@ -75,10 +77,13 @@ TEST_P(OpensNamedWorld, WithItsCellsOnView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, OpensNamedWorld,
-                         testing::Values(OpenCase{"GARDEN.KVL", "garden"},
-                                         OpenCase{"GARDEN.KVL", "GARDEN.KVL"},
-                                         OpenCase{"worlds/GARDEN.KVL", "worlds/GARDEN.KVL"},
-                                         OpenCase{"worlds/GARDEN.KVL", "{dir}/worlds/garden"}));
+                         testing::Values(OpenCase{"Name", "GARDEN.KVL", "garden"},
+                                         OpenCase{"FileName", "GARDEN.KVL", "GARDEN.KVL"},
+                                         OpenCase{"RelativePath", "worlds/GARDEN.KVL",
+                                                  "worlds/GARDEN.KVL"},
+                                         OpenCase{"AbsolutePathWithoutExtension",
+                                                  "worlds/GARDEN.KVL", "{dir}/worlds/garden"}),
+                         CaseName());
 
 // The name folds to GARDEN.KVL; the lower-case file is the world, and no second one appears.
 TEST(OpensNamedWorldLowerCase, ExistingLowerCaseFile) {
@@ -94,6 +99,7 @@ TEST(OpensNamedWorldLowerCase, ExistingLowerCaseFile) {
 }
 
 struct StreamCase {
+  const char* name;
   std::vector<std::string> args;
   int status;
   std::string out;  // the start of standard output
@@ -121,17 +127,26 @@ TEST_P(AnswersWithoutATerminal, OnTheStandardStreams) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, AnswersWithoutATerminal,
     testing::Values(
-        StreamCase{{"--help"}, 0, "Usage: kvledit [-e] [WORLD]\n", ""},
-        StreamCase{{"--version"}, 0, "kvledit " KVL_VERSION "\n", ""},
-        StreamCase{{"--bogus", "garden"}, 2, "", "kvledit: unknown option --bogus\n" + UsageText()},
-        StreamCase{{}, 1, "", "kvledit: needs a terminal\n"},
-        StreamCase{{"garden"}, 1, "", "kvledit: needs a terminal\n"},
-        StreamCase{{"nowhere/garden"},
+        StreamCase{"Help", {"--help"}, 0, "Usage: kvledit [-e] [WORLD]\n", ""},
+        StreamCase{"Version", {"--version"}, 0, "kvledit " KVL_VERSION "\n", ""},
+        StreamCase{"UnknownOption",
+                   {"--bogus", "garden"},
+                   2,
+                   "",
+                   "kvledit: unknown option --bogus\n" + UsageText()},
+        StreamCase{"NoTerminal", {}, 1, "", "kvledit: needs a terminal\n"},
+        StreamCase{"NoTerminalForAWorld", {"garden"}, 1, "", "kvledit: needs a terminal\n"},
+        StreamCase{"MissingFolder",
+                   {"nowhere/garden"},
                    1,
                    "",
                    "kvledit: cannot open the folder nowhere: No such file or directory\n"},
-        StreamCase{
-            {"town.bak"}, 1, "", "kvledit: town.bak: Please do NOT add .KVL to the file name.\n"}));
+        StreamCase{"BadName",
+                   {"town.bak"},
+                   1,
+                   "",
+                   "kvledit: town.bak: Please do NOT add .KVL to the file name.\n"}),
+    CaseName());
 
 }  // namespace
 }  // namespace kvl::test

@@ -5,16 +5,19 @@
 
 #include <sstream>
 
+#include "support/case_name.hpp"
+
 namespace kvl {
 namespace {
 
 using Action = StartOptions::Action;
 
 struct Form {
+  const char* name;
   std::vector<std::string> args;
   Action action;
   std::string folder;
-  std::optional<std::string> name;
+  std::optional<std::string> world;
   std::string error;  // for refusals: the whole message
   bool extended = false;
 };
@@ -26,7 +29,7 @@ TEST_P(CommandLine, ParsesTheForm) {
   const StartOptions options = ParseCommandLine(form.args, "/home/ann");
   EXPECT_EQ(options.action, form.action);
   EXPECT_EQ(options.folder, form.folder);
-  EXPECT_EQ(options.world_name, form.name);
+  EXPECT_EQ(options.world_name, form.world);
   EXPECT_EQ(options.error, form.error);
   EXPECT_EQ(options.extended, form.extended);
 }
@@ -35,69 +38,104 @@ TEST_P(CommandLine, ParsesTheForm) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, CommandLine,
     testing::Values(
-        Form{{}, Action::kEdit, "", std::nullopt, ""},
-        Form{{"garden"}, Action::kEdit, "", "garden", ""},
-        Form{{"garden.kvl"}, Action::kEdit, "", "garden", ""},
-        Form{{"GARDEN.KVL"}, Action::kEdit, "", "GARDEN", ""},
-        Form{{"Garden.Kvl"}, Action::kEdit, "", "Garden", ""},
-        Form{{"~/worlds/garden.kvl"}, Action::kEdit, "/home/ann/worlds", "garden", ""},
-        Form{{"../w/GARDEN"}, Action::kEdit, "../w", "GARDEN", ""},
-        Form{{"/garden.kvl"}, Action::kEdit, "/", "garden", ""},
-        Form{{"--", "-dash"}, Action::kEdit, "", "-dash", ""},
+        Form{"NoArguments", {}, Action::kEdit, "", std::nullopt, ""},
+        Form{"Name", {"garden"}, Action::kEdit, "", "garden", ""},
+        Form{"NameWithLowerCaseExtension", {"garden.kvl"}, Action::kEdit, "", "garden", ""},
+        Form{"NameWithUpperCaseExtension", {"GARDEN.KVL"}, Action::kEdit, "", "GARDEN", ""},
+        Form{"NameWithMixedCaseExtension", {"Garden.Kvl"}, Action::kEdit, "", "Garden", ""},
+        Form{"PathFromHome",
+             {"~/worlds/garden.kvl"},
+             Action::kEdit,
+             "/home/ann/worlds",
+             "garden",
+             ""},
+        Form{"RelativePath", {"../w/GARDEN"}, Action::kEdit, "../w", "GARDEN", ""},
+        Form{"InTheRootFolder", {"/garden.kvl"}, Action::kEdit, "/", "garden", ""},
+        Form{"NameAfterDoubleDash", {"--", "-dash"}, Action::kEdit, "", "-dash", ""},
         // Typed at the prompt, é is code page 437's 130.
-        Form{{"caf\xC3\xA9"}, Action::kEdit, "", "caf\x82", ""},
-        Form{{"town.bak"},
+        Form{"Utf8Name", {"caf\xC3\xA9"}, Action::kEdit, "", "caf\x82", ""},
+        Form{"OtherExtension",
+             {"town.bak"},
              Action::kBadName,
              "",
              std::nullopt,
              "town.bak: Please do NOT add .KVL to the file name."},
-        Form{{"garden.kvl.kvl"},
+        Form{"DoubleExtension",
+             {"garden.kvl.kvl"},
              Action::kBadName,
              "",
              std::nullopt,
              "garden.kvl.kvl: Please do NOT add .KVL to the file name."},
-        Form{{"ninechars"},
+        Form{"NineCharacters",
+             {"ninechars"},
              Action::kBadName,
              "",
              std::nullopt,
              "ninechars: Please do NOT add .KVL to the file name."},
-        Form{{"worlds/"},
+        Form{"FolderOnly",
+             {"worlds/"},
              Action::kBadName,
              "worlds",
              std::nullopt,
              "worlds/: Please do NOT add .KVL to the file name."},
-        Form{{".kvl"},
+        Form{"ExtensionOnly",
+             {".kvl"},
              Action::kBadName,
              "",
              std::nullopt,
              ".kvl: Please do NOT add .KVL to the file name."},
-        Form{{"a\xFF"},
+        Form{"InvalidUtf8",
+             {"a\xFF"},
              Action::kBadName,
              "",
              std::nullopt,
              "a\xFF: Please do NOT add .KVL to the file name."},
-        Form{{"\xE2\x82\xAC"},
+        Form{"CharacterWithoutCode",
+             {"\xE2\x82\xAC"},
              Action::kBadName,
              "",
              std::nullopt,  // € has no code
              "\xE2\x82\xAC: Please do NOT add .KVL to the file name."},
-        Form{{"--help"}, Action::kHelp, "", std::nullopt, ""},
-        Form{{"-h"}, Action::kHelp, "", std::nullopt, ""},
-        Form{{"garden", "--he"}, Action::kHelp, "", std::nullopt, ""},
-        Form{{"--version"}, Action::kVersion, "", std::nullopt, ""},
-        Form{{"-V"}, Action::kVersion, "", std::nullopt, ""},
-        Form{{"--extended"}, Action::kEdit, "", std::nullopt, "", true},
-        Form{{"-e", "garden"}, Action::kEdit, "", "garden", "", true},
-        Form{{"~/w/garden", "-e"}, Action::kEdit, "/home/ann/w", "garden", "", true},
-        Form{{"--", "-e"}, Action::kEdit, "", "-e", ""},
-        Form{{"--extended=1"}, Action::kUsageError, "", std::nullopt, "--extended takes no value"},
-        Form{{"-x", "garden"}, Action::kUsageError, "", std::nullopt, "unknown option -x"},
-        Form{{"--help=1"}, Action::kUsageError, "", std::nullopt, "--help takes no value"},
-        Form{{"garden", "town"},
+        Form{"Help", {"--help"}, Action::kHelp, "", std::nullopt, ""},
+        Form{"ShortHelp", {"-h"}, Action::kHelp, "", std::nullopt, ""},
+        Form{"AbbreviatedHelpAfterName", {"garden", "--he"}, Action::kHelp, "", std::nullopt, ""},
+        Form{"Version", {"--version"}, Action::kVersion, "", std::nullopt, ""},
+        Form{"ShortVersion", {"-V"}, Action::kVersion, "", std::nullopt, ""},
+        Form{"Extended", {"--extended"}, Action::kEdit, "", std::nullopt, "", true},
+        Form{"ShortExtendedWithName", {"-e", "garden"}, Action::kEdit, "", "garden", "", true},
+        Form{"ExtendedAfterPath",
+             {"~/w/garden", "-e"},
+             Action::kEdit,
+             "/home/ann/w",
+             "garden",
+             "",
+             true},
+        Form{"DashEAfterDoubleDashIsAName", {"--", "-e"}, Action::kEdit, "", "-e", ""},
+        Form{"ExtendedWithValue",
+             {"--extended=1"},
              Action::kUsageError,
              "",
              std::nullopt,
-             "name one world at a time"}));
+             "--extended takes no value"},
+        Form{"UnknownOption",
+             {"-x", "garden"},
+             Action::kUsageError,
+             "",
+             std::nullopt,
+             "unknown option -x"},
+        Form{"HelpWithValue",
+             {"--help=1"},
+             Action::kUsageError,
+             "",
+             std::nullopt,
+             "--help takes no value"},
+        Form{"TwoNames",
+             {"garden", "town"},
+             Action::kUsageError,
+             "",
+             std::nullopt,
+             "name one world at a time"}),
+    test::CaseName());
 
 TEST(CommandLineHelp, FitsOneScreenAndNamesEveryOption) {
   const std::string help = HelpText();

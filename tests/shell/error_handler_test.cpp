@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ErrorCase{64, "Please do NOT add .KVL to the file name."},
                     ErrorCase{127, "Please don not try to HEX/ASCII edit the KVL World files."},
                     ErrorCase{5, kUnexpected}, ErrorCase{75, kUnexpected},
-                    ErrorCase{63, kUnexpected}, ErrorCase{128, kUnexpected}));
+                    ErrorCase{63, kUnexpected}, ErrorCase{128, kUnexpected}),
+    [](const testing::TestParamInfo<ErrorCase>& info) {
+      return "Error" + std::to_string(info.param.code);
+    });
 
 }  // namespace
 }  // namespace kvl::test

@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "files/file_errors.hpp"
+#include "shell/headless_start.hpp"
 #include "shell/recovery.hpp"
+#include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/editing_session.hpp"
 
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailedSaveCase{"QuitQuestion", {"q", "y", "\r"}, false, "EDIT.KVL.recovered"},
                     FailedSaveCase{
                         "FolderRefusesTheCopy", {"s"}, true, "state/kvledit/EDIT.KVL.recovered"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Under a file-size limit smaller than a world no copy fits anywhere; the line says so and why,
 // and nothing is left behind.
@@ -103,7 +105,7 @@ TEST(FailedSaveUnderASizeLimit, SaysTheEditsCouldNotBeKept) {
 // A new world whose first save fails holds no edits: the reason alone, no copy.
 TEST(FailedSaveOfANewWorld, GivesTheReasonAndKeepsNothing) {
   Scenario s;
-  s.port.Type("fresh\r").Key(" ");
+  s.port.Keys(HeadlessStartKeys("fresh"));
   const int status = InChild({100}, [&] {
     const int end = s.Run();
     const auto& told = s.console.Told();

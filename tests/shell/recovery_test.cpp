@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/crafted_world.hpp"
 #include "support/scripted_port.hpp"
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Recovery, KeptEdit,
                                          KeptCase{"PlayerMoved", true, " >>z"},
                                          KeptCase{"EditAfterASave", true, "  s> "},
                                          KeptCase{"AtTheQuitQuestion", true, " > q"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Opening and editing a world whose file is far larger than memory works, and its copy keeps
 // the tail as a save would.
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UntouchedCase{"OpenedWorldOnlyLookedAt", true, 'U', " >>~f"},
                     UntouchedCase{"EditedThenSaved", true, 'U', " > s"},
                     UntouchedCase{"PlayerMovedAndBackOnANewWorld", false, 'U', " >z<z"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Opening the crafted world already changes it in memory (the player's cell takes the current
 // colours), which is why the comparison is with the world as opened, not with the file.

@@ -2,6 +2,7 @@
 // the prompt and banner, new and existing worlds, locked and altered worlds, bad names.
 #include <gtest/gtest.h>
 
+#include "support/case_name.hpp"
 #include "support/expected_screen.hpp"
 #include "support/scenario.hpp"
 #include "support/world_image.hpp"
@@ -50,6 +51,7 @@ TEST(StartUp, NewNameCreatesTheFileAtOnceAndTheBannerFollows) {
 }
 
 struct NewWorldCase {
+  const char* name;
   const char* typed;
   const char* file;
   const char* header;
@@ -83,9 +85,11 @@ TEST_P(NewWorld, SavesTheBlankWorldAndShowsItsFirstScreen) {
   EXPECT_EQ(s.dir.Listing(), c.file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NewWorld,
-                         testing::Values(NewWorldCase{"abcd", "ABCD.KVL", "abcd    "},
-                                         NewWorldCase{"Eight_ch", "EIGHT_CH.KVL", "Eight_ch"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, NewWorld,
+    testing::Values(NewWorldCase{"FourLetters", "abcd", "ABCD.KVL", "abcd    "},
+                    NewWorldCase{"EightInMixedCase", "Eight_ch", "EIGHT_CH.KVL", "Eight_ch"}),
+    CaseName());
 
 TEST(StartUp, FileWhoseFirstByteIsZeroGetsANewWorldAndKeepsItsTail) {
   Scenario s;
@@ -239,11 +243,16 @@ TEST(StartUp, AlteredLockFlagEndsWithTheHandEditingMessage) {
   EXPECT_TRUE(s.File("EDIT.KVL") == file);
 }
 
-class BadName : public testing::TestWithParam<const char*> {};
+struct BadNameCase {
+  const char* name;
+  const char* typed;
+};
+
+class BadName : public testing::TestWithParam<BadNameCase> {};
 
 TEST_P(BadName, EndsWithTheFileNameMessageAndNoFile) {
   Scenario s;
-  s.port.Type(std::string(GetParam()) + "\r");
+  s.port.Type(std::string(GetParam().typed) + "\r");
   EXPECT_EQ(s.Run(), kErrorEnd);
   EXPECT_EQ(PageText(s.Screen()), "Please do NOT add .KVL to the file name.");
   EXPECT_EQ(Describe(s.Screen().At(1, 1)), Describe(MakeCell('P', 15, 0)));
@@ -251,8 +260,13 @@ TEST_P(BadName, EndsWithTheFileNameMessageAndNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, BadName,
-                         testing::Values("test.kvl", "TEST.KVL", "", "   ", "ninechars", "a+b",
-                                         "a:b", "x/y"));
+                         testing::Values(BadNameCase{"LowerCaseExtension", "test.kvl"},
+                                         BadNameCase{"UpperCaseExtension", "TEST.KVL"},
+                                         BadNameCase{"Empty", ""}, BadNameCase{"BlanksOnly", "   "},
+                                         BadNameCase{"NineCharacters", "ninechars"},
+                                         BadNameCase{"Plus", "a+b"}, BadNameCase{"Colon", "a:b"},
+                                         BadNameCase{"Slash", "x/y"}),
+                         CaseName());
 
 TEST(StartUp, CommaAtThePromptAsksAgainFurtherDown) {
   Scenario s;

@@ -10,6 +10,7 @@
 #include "extended/extended_editor.hpp"
 #include "format/world_format.hpp"
 #include "keys/key_map.hpp"
+#include "shell/headless_start.hpp"
 #include "support/page_text.hpp"
 #include "support/scenario.hpp"
 #include "support/world_image.hpp"
@@ -69,7 +70,7 @@ struct BasicEditingSession : BasicScenario<PortType> {
 
   explicit BasicEditingSession(std::string file = EditingWorld()) : world(std::move(file)) {
     this->dir.Write(kEditFile, world);
-    this->port.Type(std::string(kEditName) + "\r").Key(" ");
+    this->port.Keys(HeadlessStartKeys(kEditName));
   }
 
   BasicEditingSession& Press(std::initializer_list<std::string> keys) {

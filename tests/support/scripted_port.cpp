@@ -18,6 +18,11 @@ ScriptedPort& ScriptedPort::Keys(std::initializer_list<std::string> keys) {
   return *this;
 }
 
+ScriptedPort& ScriptedPort::Keys(const std::deque<std::string>& keys) {
+  for (const auto& key : keys) Key(key);
+  return *this;
+}
+
 ScriptedPort& ScriptedPort::Type(const std::string& text) {
   for (char c : text) Key(std::string(1, c));
   return *this;

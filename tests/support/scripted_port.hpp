@@ -20,6 +20,7 @@ class ScriptedPort : public Port {
   // Script building; each returns *this so a script reads as one chain.
   ScriptedPort& Key(std::string key);
   ScriptedPort& Keys(std::initializer_list<std::string> keys);
+  ScriptedPort& Keys(const std::deque<std::string>& keys);
   ScriptedPort& Type(const std::string& text);  // one key per byte
   ScriptedPort& Idle(double seconds);
   ScriptedPort& SetTime(double seconds);

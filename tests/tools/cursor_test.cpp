@@ -2,6 +2,7 @@
 // mode, extended keys that are no arrows, and the cell shown again behind it.
 #include <gtest/gtest.h>
 
+#include "support/case_name.hpp"
 #include "support/editing_session.hpp"
 
 namespace kvl::test {
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Arrows, CursorMove,
                                          MoveCase{"Down", kDown, 13, 30},
                                          MoveCase{"Left", kLeft, 12, 29},
                                          MoveCase{"Right", kRight, 12, 31}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct EdgeCase {
   const char* name;
