@@ -43,7 +43,7 @@ TEST(CommandLine, RefusesCommandLinesThatMakeNoSense) {
       ParseOptions(args);
       ADD_FAILURE() << "accepted: " << line;
     } catch (const RenderError& e) {
-      EXPECT_EQ(e.status, kExitUsage) << line;
+      EXPECT_EQ(e.status, 2) << line << ": the status of a bad command line, as for kvledit";
     }
   }
 }
