@@ -165,7 +165,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_i
   }
   const Grid grid = Picture(options, world, err);
   if (options.action == Action::kAnsi)
-    out << AnsiText(grid);
+    out << (options.screen ? AnsiScreenText(grid) : AnsiText(grid));
   else
     WritePng(options, PngPicture(grid), out, out_is_terminal);
   return kExitOk;

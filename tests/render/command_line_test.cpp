@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "render/png_decode.hpp"
@@ -152,6 +153,24 @@ TEST_F(CommandRun, ExitStatusesAndMessages) {
   // Only read: every world keeps its bytes, and the empty one stays empty.
   EXPECT_EQ(dir.Read("good world.kvl"), WorldImage().Player(1, 12, 30).Bytes());
   EXPECT_EQ(dir.Read("empty.kvl"), "");
+}
+
+// The screen fills an 80 x 25 terminal exactly, so no line end follows its last row; a board
+// is shorter and its text ends as text does.
+TEST_F(CommandRun, ScreenTextEndsWithoutALineEnd) {
+  const auto line_ends = [](const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  for (const bool extended : {false, true}) {
+    std::vector<std::string> args = {Path("good world.kvl"), "--ansi", "--screen"};
+    if (extended) args.push_back("--extended");
+    ASSERT_EQ(Run(args), kExitOk) << err.str();
+    EXPECT_EQ(line_ends(out.str()), 24) << extended;
+    EXPECT_TRUE(out.str().ends_with("\x1b[0m")) << extended;
+  }
+  ASSERT_EQ(Run({Path("good world.kvl"), "--ansi"}), kExitOk) << err.str();
+  EXPECT_EQ(line_ends(out.str()), 23);
+  EXPECT_TRUE(out.str().ends_with("\x1b[0m\n"));
 }
 
 TEST_F(CommandRun, FailedStandardOutputIsAnError) {
