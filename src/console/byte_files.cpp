@@ -12,6 +12,7 @@
 #include "console/console.hpp"
 #include "console/file_errors.hpp"
 #include "console/file_name.hpp"
+#include "console/kvlrender_command.hpp"
 #include "console/numbers.hpp"
 #include "console/open_file.hpp"
 
@@ -89,8 +90,8 @@ int OpenRegular(const fs::path& path) {
   const int fd = open(path.c_str(), kOpenFlags | O_NONBLOCK);
   if (fd < 0 && (errno == EACCES || errno == EROFS) && access(path.c_str(), R_OK) == 0) {
     const std::string shown = ShownPath(path);
-    throw RuntimeError(kErrorPermissionDenied,
-                       shown + " is read-only; view it with kvlrender " + shown + " --ansi");
+    throw RuntimeError(kErrorPermissionDenied, shown + " is read-only; view it with " +
+                                                   KvlrenderCommand() + " " + shown + " --ansi");
   }
   if (fd < 0) ThrowFileError("open", path, errno);
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
