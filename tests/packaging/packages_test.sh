@@ -62,7 +62,7 @@ check kvlrender "./usr/bin/kvlrender $share/bash-completion/completions/kvlrende
  $share/doc/kvlrender/copyright $share/man/man1/kvlrender.1" 'libansilove1'
 
 # Installed one component at a time (so the build folder's own install_manifest.txt stays) and
-# undone again: nothing of ours is left, only the shared folders, empty.
+# undone again: nothing is left but the folders every prefix has, empty.
 prefix="$work/prefix"
 for component in kvledit kvlrender; do
   cmake --install "$build" --component "$component" --prefix "$prefix" >/dev/null
@@ -72,7 +72,7 @@ for component in kvledit kvlrender; do
   cmake -DMANIFEST="$build/install_manifest_$component.txt" -P "$build/uninstall.cmake" >/dev/null
 done
 left="$(cd "$prefix" && find . -mindepth 1 | LC_ALL=C sort | paste -sd ' ')"
-[[ $left == "./bin ./share ./share/doc ./share/man ./share/man/man1" ]] ||
+[[ $left == "./bin ./share ./share/man" ]] ||
   fail "after the uninstall $prefix holds '$left'"
 
 [[ $failures -eq 0 ]] || exit 1
