@@ -5,6 +5,9 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <system_error>
@@ -40,10 +43,13 @@ class TypingPort : public kvl::SilentPort {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvlrender-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw RenderError(kExitOutput, "cannot create a temporary folder in " +
-                                         std::filesystem::temp_directory_path().string());
+    // $TMPDIR naming no folder is the user's to mend, not a crash.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (ec) Refuse(tmpdir != nullptr ? tmpdir : "", ec.message());
+    std::string pattern = (folder / "kvlrender-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) Refuse(folder.string(), std::strerror(errno));
     path_ = pattern;
   }
   ~TempFolder() {
@@ -55,6 +61,9 @@ class TempFolder {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  [[noreturn]] static void Refuse(const std::string& folder, const std::string& why) {
+    throw RenderError(kExitOutput, "cannot create a temporary folder in " + folder + ": " + why);
+  }
   std::filesystem::path path_;
 };
 

@@ -173,6 +173,24 @@ TEST_F(CommandRun, ScreenTextEndsWithoutALineEnd) {
   EXPECT_TRUE(out.str().ends_with("\x1b[0m\n"));
 }
 
+// The picture is made on a private copy in $TMPDIR; where that names no folder, the run says so.
+TEST_F(CommandRun, TemporaryFolderThatCannotBeMade) {
+  const char* saved = std::getenv("TMPDIR");
+  const std::string keep = saved != nullptr ? saved : "";
+  for (const std::string& tmpdir : {Path("none"), Path("good world.kvl")}) {
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+    EXPECT_EQ(Run({Path("good world.kvl"), "--ansi"}), kExitOutput) << tmpdir;
+    EXPECT_NE(err.str().find("cannot create a temporary folder in " + tmpdir + ": "),
+              std::string::npos)
+        << err.str();
+  }
+  if (saved != nullptr) {
+    setenv("TMPDIR", keep.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+}
+
 TEST_F(CommandRun, FailedStandardOutputIsAnError) {
   std::ostream broken(nullptr);  // every write fails, as on a full disk
   EXPECT_EQ(RunRender({Path("good world.kvl"), "--ansi"}, broken, err), kExitOutput);
