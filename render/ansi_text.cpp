@@ -15,16 +15,25 @@ std::string Sgr(const kvl::Cell& cell) {
   return sgr + "m";
 }
 
-}  // namespace
-
-std::string AnsiText(const Grid& grid) {
+std::string Text(const Grid& grid, bool last_line_end) {
   kvl::TextDress dress;
   dress.look = Sgr;
   dress.row_end = "\x1b[0m";
   dress.line_end = "\n";
+  dress.line_end_after_last = last_line_end;
   return kvl::ColouredText(
       grid.rows, grid.columns,
       [&](int row, int column) -> const kvl::Cell& { return grid.At(row, column); }, dress);
+}
+
+}  // namespace
+
+std::string AnsiText(const Grid& grid) {
+  return Text(grid, true);
+}
+
+std::string AnsiScreenText(const Grid& grid) {
+  return Text(grid, false);
 }
 
 }  // namespace kvlrender

@@ -9,5 +9,8 @@ namespace kvlrender {
 
 // Every row starts with a full SGR sequence and ends with a reset and a newline.
 std::string AnsiText(const Grid& grid);
+// The same without the last row's newline, so a terminal of the grid's size shows it whole
+// instead of scrolling its first row away.
+std::string AnsiScreenText(const Grid& grid);
 
 }  // namespace kvlrender

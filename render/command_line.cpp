@@ -1,4 +1,4 @@
-// Parsing the command line and running the chosen action.
+// Parsing the command line from one table of options, and running the chosen action.
 #include "render/command_line.hpp"
 
 #include <fcntl.h>
@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,61 @@ void SetAction(Options& options, Action action) {
   if (options.action != Action::kNone && options.action != action)
     Usage("choose one of -o, --ansi and --info");
   options.action = action;
+}
+
+// The options as they are read: the choices so far, and whether --board was given at all.
+struct Reading {
+  Options options;
+  bool board_given = false;
+};
+
+// One option: its long and short names (0: long only), the name of its value in --help (none:
+// it takes no value), its help, and what it sets.
+struct OptionRow {
+  const char* long_name;
+  char short_name;
+  const char* value;
+  const char* help;
+  void (*apply)(Reading&, const std::string& value);
+};
+
+constexpr OptionRow kOptions[] = {
+    {"output", 'o', "FILE",
+     "write a PNG picture (VGA font and colours); - for standard output\n"
+     "(not when that is a terminal)",
+     [](Reading& r, const std::string& file) {
+       SetAction(r.options, Action::kPng);
+       r.options.output = file;
+     }},
+    {"ansi", 0, nullptr, "write the picture as UTF-8 text with colour sequences",
+     [](Reading& r, const std::string&) { SetAction(r.options, Action::kAnsi); }},
+    {"info", 0, nullptr, "list size, lock flag, header values, players and limited colours",
+     [](Reading& r, const std::string&) { SetAction(r.options, Action::kInfo); }},
+    {"board", 0, "N", "board 1 (the default) or 2",
+     [](Reading& r, const std::string& n) {
+       if (n != "1" && n != "2") Usage("--board takes 1 or 2, not " + n);
+       r.options.board = n[0] - '0';
+       r.board_given = true;
+     }},
+    {"screen", 0, nullptr, "the whole 80 x 25 editing screen instead of one board",
+     [](Reading& r, const std::string&) { r.options.screen = true; }},
+    {"extended", 0, nullptr, "with --screen: as kvledit -e shows it, with the info line",
+     [](Reading& r, const std::string&) { r.options.extended = true; }},
+    {"help", 'h', nullptr, "show this help",
+     [](Reading& r, const std::string&) { r.options.action = Action::kHelp; }},
+    {"version", 'V', nullptr, "show the version",
+     [](Reading& r, const std::string&) { r.options.action = Action::kVersion; }},
+};
+
+// getopt's code for row i: its short name, or for a long-only option a code past every character.
+int CodeOf(std::size_t i) {
+  return kOptions[i].short_name != 0 ? kOptions[i].short_name : 256 + static_cast<int>(i);
+}
+
+const OptionRow* RowOf(int code) {
+  for (std::size_t i = 0; i < std::size(kOptions); ++i)
+    if (CodeOf(i) == code) return &kOptions[i];
+  return nullptr;
 }
 
 // The picture the options ask for; the editor must open the world, as it alone can show it.
@@ -109,7 +165,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_i
   }
   const Grid grid = Picture(options, world, err);
   if (options.action == Action::kAnsi)
-    out << AnsiText(grid);
+    out << (options.screen ? AnsiScreenText(grid) : AnsiText(grid));
   else
     WritePng(options, PngPicture(grid), out, out_is_terminal);
   return kExitOk;
@@ -118,19 +174,6 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_i
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
-  // Long-only options get codes past every character.
-  enum : int { kAnsi = 256, kInfo, kScreen, kExtended, kBoard };
-  static const option kLongOptions[] = {
-      {"output", required_argument, nullptr, 'o'},
-      {"ansi", no_argument, nullptr, kAnsi},
-      {"info", no_argument, nullptr, kInfo},
-      {"screen", no_argument, nullptr, kScreen},
-      {"extended", no_argument, nullptr, kExtended},
-      {"board", required_argument, nullptr, kBoard},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
-      {nullptr, 0, nullptr, 0},
-  };
   std::vector<std::string> words{"kvlrender"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -138,53 +181,36 @@ Options ParseOptions(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
 
-  Options options;
-  bool board_given = false;
+  std::string short_options = ":";
+  std::vector<option> long_options;
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    const OptionRow& row = kOptions[i];
+    const int has_value = row.value != nullptr ? required_argument : no_argument;
+    if (row.short_name != 0)
+      short_options += std::string(1, row.short_name) + (has_value ? ":" : "");
+    long_options.push_back({row.long_name, has_value, nullptr, CodeOf(i)});
+  }
+  long_options.push_back({nullptr, 0, nullptr, 0});
+
+  Reading reading;
+  Options& options = reading.options;
   opterr = 0;
   optind = 0;  // a fresh scan, also after an earlier parse
-  for (int c; (c = getopt_long(argc, argv.data(), ":o:hV", kLongOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv.data(), short_options.c_str(), long_options.data(),
+                               nullptr)) != -1;) {
     // The word getopt stopped at, for messages: "--board=9" is named "--board".
     const std::string given = argv[optind - 1];
     const std::string name = given.starts_with("--") ? given.substr(0, given.find('=')) : given;
-    switch (c) {
-      case 'h':
-        options.action = Action::kHelp;
-        return options;
-      case 'V':
-        options.action = Action::kVersion;
-        return options;
-      case 'o':
-        SetAction(options, Action::kPng);
-        options.output = optarg;
-        break;
-      case kAnsi:
-        SetAction(options, Action::kAnsi);
-        break;
-      case kInfo:
-        SetAction(options, Action::kInfo);
-        break;
-      case kScreen:
-        options.screen = true;
-        break;
-      case kExtended:
-        options.extended = true;
-        break;
-      case kBoard: {
-        const std::string n = optarg;
-        if (n != "1" && n != "2") Usage("--board takes 1 or 2, not " + n);
-        options.board = n[0] - '0';
-        board_given = true;
-        break;
-      }
-      case ':':
-        Usage((given.starts_with("--") ? name : std::string("-") + char(optopt)) +
-              " needs a value");
-      default:
-        if (given.starts_with("--") && given.find('=') != std::string::npos && optopt != 0)
-          Usage(name + " takes no value");
-        Usage("unknown option " +
-              (given.starts_with("--") ? name : std::string("-") + char(optopt)));
+    const std::string shown = given.starts_with("--") ? name : std::string("-") + char(optopt);
+    if (c == ':') Usage(shown + " needs a value");
+    const OptionRow* row = RowOf(c);
+    if (row == nullptr) {
+      if (given.starts_with("--") && given.find('=') != std::string::npos && optopt != 0)
+        Usage(name + " takes no value");
+      Usage("unknown option " + shown);
     }
+    row->apply(reading, optarg != nullptr ? optarg : "");
+    if (options.action == Action::kHelp || options.action == Action::kVersion) return options;
   }
   for (int i = optind; i < argc; ++i) {
     if (!options.world.empty()) Usage("one world file at a time");
@@ -193,32 +219,37 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (options.action == Action::kNone) Usage("say what to make: -o FILE.png, --ansi or --info");
   if (options.world.empty()) Usage("name a world file");
   if (options.output.empty() && options.action == Action::kPng) Usage("-o needs a file name");
-  if (options.screen && board_given) Usage("--screen shows board 1; leave out --board");
+  if (options.screen && reading.board_given) Usage("--screen shows board 1; leave out --board");
   if (options.extended && !options.screen) Usage("--extended goes with --screen");
-  if (options.action == Action::kInfo && (options.screen || board_given))
+  if (options.action == Action::kInfo && (options.screen || reading.board_given))
     Usage("--info covers the whole file; leave out --board and --screen");
   return options;
 }
 
 std::string UsageText() {
-  return "Usage: kvlrender WORLD -o PICTURE.png [--board=1|2 | --screen [--extended]]\n"
-         "       kvlrender WORLD --ansi [--board=1|2 | --screen [--extended]]\n"
-         "       kvlrender WORLD --info\n"
-         "Pictures and checks of a world file, as the editor shows and loads it.\n"
-         "The world file is only read, never written.\n"
-         "\n"
-         "  -o, --output=FILE  write a PNG picture (VGA font and colours); - for standard output\n"
-         "                     (not when that is a terminal)\n"
-         "  --ansi             write the picture as UTF-8 text with colour sequences\n"
-         "  --info             list size, lock flag, header values, players and limited colours\n"
-         "  --board=N          board 1 (the default) or 2\n"
-         "  --screen           the whole 80 x 25 editing screen instead of one board\n"
-         "  --extended         with --screen: as kvledit -e shows it, with the info line\n"
-         "  -h, --help         show this help\n"
-         "  -V, --version      show the version\n"
-         "\n"
-         "Exit status: 0 done, 1 bad command line, 2 world file unreadable,\n"
-         "3 the editor would refuse the world, 4 the picture cannot be made or written.\n";
+  std::string text =
+      "Usage: kvlrender WORLD -o PICTURE.png [--board=1|2 | --screen [--extended]]\n"
+      "       kvlrender WORLD --ansi [--board=1|2 | --screen [--extended]]\n"
+      "       kvlrender WORLD --info\n"
+      "Pictures and checks of a world file, as the editor shows and loads it.\n"
+      "The world file is only read, never written.\n"
+      "\n";
+  constexpr std::size_t kHelpColumn = 21;
+  for (const OptionRow& row : kOptions) {
+    std::string line = "  ";
+    if (row.short_name != 0) line += std::string("-") + row.short_name + ", ";
+    line += std::string("--") + row.long_name;
+    if (row.value != nullptr) line += std::string("=") + row.value;
+    line.resize(std::max(line.size() + 2, kHelpColumn), ' ');
+    for (const char* c = row.help; *c != '\0'; ++c)
+      line += *c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, *c);
+    text += line + "\n";
+  }
+  text +=
+      "\n"
+      "Exit status: 0 done, 1 world file unreadable, 2 bad command line,\n"
+      "3 the editor would refuse the world, 4 the picture cannot be made or written.\n";
+  return text;
 }
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

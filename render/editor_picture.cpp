@@ -3,6 +3,7 @@
 // file is never opened for writing even when the editor writes a new world over a blank one.
 #include "render/editor_picture.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -39,13 +40,22 @@ class TypingPort : public kvl::SilentPort {
   int empty_polls_ = 0;
 };
 
-// The folder of the world's copy; kvlrender's own message when none can be made.
+// The folder of the world's copy; kvlrender's own message when none can be made ($TMPDIR
+// naming no folder is the user's to mend, not a crash).
 kvl::TempFolder CopyFolder() {
-  const std::filesystem::path parent = std::filesystem::temp_directory_path();
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    throw RenderError(kExitOutput, "cannot create a temporary folder in " +
+                                       std::string(tmpdir != nullptr ? tmpdir : "") + ": " +
+                                       ec.message());
+  }
   try {
     return kvl::TempFolder("kvlrender", parent);
-  } catch (const std::system_error&) {
-    throw RenderError(kExitOutput, "cannot create a temporary folder in " + parent.string());
+  } catch (const std::system_error& failure) {
+    throw RenderError(kExitOutput, "cannot create a temporary folder in " + parent.string() +
+                                       ": " + failure.code().message());
   }
 }
 

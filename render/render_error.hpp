@@ -8,8 +8,8 @@ namespace kvlrender {
 
 enum ExitStatus : int {
   kExitOk = 0,
-  kExitUsage = 1,       // bad command line
-  kExitUnreadable = 2,  // the world file cannot be read
+  kExitUnreadable = 1,  // the world file cannot be read
+  kExitUsage = 2,       // bad command line, as for kvledit
   kExitRefused = 3,     // the editor would refuse the world
   kExitOutput = 4,      // the picture cannot be made or written
 };

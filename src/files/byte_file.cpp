@@ -14,6 +14,7 @@
 #include "files/atomic_file.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_name.hpp"
+#include "files/kvlrender_command.hpp"
 
 namespace kvl {
 namespace {
@@ -80,8 +81,8 @@ UniqueFd OpenRegular(const fs::path& path) {
   UniqueFd fd(open(path.c_str(), kOpenFlags | O_NONBLOCK));
   if (!fd.valid() && (errno == EACCES || errno == EROFS) && access(path.c_str(), R_OK) == 0) {
     const std::string shown = ShownPath(path);
-    throw RuntimeError(kErrorPermissionDenied,
-                       shown + " is read-only; view it with kvlrender " + shown + " --ansi");
+    throw RuntimeError(kErrorPermissionDenied, shown + " is read-only; view it with " +
+                                                   KvlrenderCommand() + " " + shown + " --ansi");
   }
   if (!fd.valid()) ThrowFileError("open", path, errno);
   if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) NotAWorld(path, info.st_mode);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "render/png_decode.hpp"
@@ -43,7 +44,7 @@ TEST(CommandLine, RefusesCommandLinesThatMakeNoSense) {
       ParseOptions(args);
       ADD_FAILURE() << "accepted: " << line;
     } catch (const RenderError& e) {
-      EXPECT_EQ(e.status, kExitUsage) << line;
+      EXPECT_EQ(e.status, 2) << line << ": the status of a bad command line, as for kvledit";
     }
   }
 }
@@ -152,6 +153,42 @@ TEST_F(CommandRun, ExitStatusesAndMessages) {
   // Only read: every world keeps its bytes, and the empty one stays empty.
   EXPECT_EQ(dir.Read("good world.kvl"), WorldImage().Player(1, 12, 30).Bytes());
   EXPECT_EQ(dir.Read("empty.kvl"), "");
+}
+
+// The screen fills an 80 x 25 terminal exactly, so no line end follows its last row; a board
+// is shorter and its text ends as text does.
+TEST_F(CommandRun, ScreenTextEndsWithoutALineEnd) {
+  const auto line_ends = [](const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  for (const bool extended : {false, true}) {
+    std::vector<std::string> args = {Path("good world.kvl"), "--ansi", "--screen"};
+    if (extended) args.push_back("--extended");
+    ASSERT_EQ(Run(args), kExitOk) << err.str();
+    EXPECT_EQ(line_ends(out.str()), 24) << extended;
+    EXPECT_TRUE(out.str().ends_with("\x1b[0m")) << extended;
+  }
+  ASSERT_EQ(Run({Path("good world.kvl"), "--ansi"}), kExitOk) << err.str();
+  EXPECT_EQ(line_ends(out.str()), 23);
+  EXPECT_TRUE(out.str().ends_with("\x1b[0m\n"));
+}
+
+// The picture is made on a private copy in $TMPDIR; where that names no folder, the run says so.
+TEST_F(CommandRun, TemporaryFolderThatCannotBeMade) {
+  const char* saved = std::getenv("TMPDIR");
+  const std::string keep = saved != nullptr ? saved : "";
+  for (const std::string& tmpdir : {Path("none"), Path("good world.kvl")}) {
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+    EXPECT_EQ(Run({Path("good world.kvl"), "--ansi"}), kExitOutput) << tmpdir;
+    EXPECT_NE(err.str().find("cannot create a temporary folder in " + tmpdir + ": "),
+              std::string::npos)
+        << err.str();
+  }
+  if (saved != nullptr) {
+    setenv("TMPDIR", keep.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
 }
 
 TEST_F(CommandRun, FailedStandardOutputIsAnError) {

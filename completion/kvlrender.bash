@@ -1,0 +1,23 @@
+# bash completion for kvlrender: its options, 1 or 2 after --board, and file names elsewhere
+# (a world file may have any name, and -o names the picture).
+
+_kvlrender() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  COMPREPLY=()
+  # bash splits --board=2 at the equals sign: the option is then the word before it.
+  if [[ $cur == = ]]; then
+    cur=
+  elif [[ $prev == = ]]; then
+    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  fi
+  if [[ $prev == --board ]]; then
+    mapfile -t COMPREPLY < <(compgen -W '1 2' -- "$cur")
+  elif [[ $prev != -o && $prev != --output && $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W '--output --ansi --info --board --screen --extended
+      --help --version -o -h -V' -- "$cur")
+  else
+    compopt -o filenames 2>/dev/null || :
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+  fi
+}
+complete -F _kvlrender kvlrender
