@@ -89,9 +89,10 @@ void ExtendedEditor::TypePaste(const std::string& text) {
     if (c == '\r') {
       TypeLineEnd();
     } else if (c == '\t') {
+      // Tab stops count from where the paste began, so pasted text keeps its own alignment.
       do {
         TypeChar(' ');
-      } while ((Whole(e_.CursorColumn) - 1) % kTabWidth != 0 &&
+      } while ((Whole(e_.CursorColumn) - state_.text_column) % kTabWidth != 0 &&
                Whole(e_.CursorColumn) < kBoardColumns);
     } else {
       TypeChar(static_cast<unsigned char>(c));

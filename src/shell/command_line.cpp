@@ -191,13 +191,13 @@ std::string HelpText() {
       "  Tab        draw mode on or off (every cursor move places the item)\n"
       "  P / C / V  next item / next foreground colour / next background colour\n"
       "  F          blinking foreground on or off\n"
-      "  Z          move the player to the cursor\n"
-      "  X          type the player's character code (0 to 255) and Enter\n"
+      "  Z / X      move the player to the cursor / type its code (0 to 255) and Enter\n"
       "  S / ~      save / repaint the screen\n"
       "  Q          quit: y or Y and Enter saves first; any other answer does not\n"
-      "Letters work in either case. With -e also B (\"Change Board\"), U or Ctrl+Z undo,\n"
-      "R or Ctrl+Y redo, I pick, H ? F1 all keys, Home End PgUp PgDn jump, M select,\n"
-      "K copy, G paste, L fill, Delete erase, O flood fill, and the mouse: click, drag.\n";
+      "Letters work in either case; pastes run no key. With -e also B the other board,\n"
+      "U or Ctrl+Z undo, R or Ctrl+Y redo, I pick, H ? F1 all keys, Home End PgUp PgDn,\n"
+      "M select, K copy, G paste, L fill, Delete erase, O flood fill, W replace, A any\n"
+      "character, T type text, D box lines, the mouse, and pastes typed onto the board.\n";
   return text;
 }
 
