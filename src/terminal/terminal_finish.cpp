@@ -20,7 +20,7 @@ std::string Switch(const Cell& cell, ColourTier tier, const std::string& reset) 
   if (cell.blink) out += String("blink");
   if (look.foreground >= 0) out += String("setaf", look.foreground);
   if (look.background >= 0) out += String("setab", look.background);
-  if (tier == ColourTier::kNone && (cell.background & 7) != 0) out += String("rev");
+  if (look.reverse) out += String("rev");
   return out;
 }
 
