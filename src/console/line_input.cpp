@@ -1,8 +1,10 @@
 // Line input: a prompt, an edited entry echoed at the cursor, and refusal of unfit entries.
+#include <optional>
 #include <string_view>
 
 #include "console/console.hpp"
 #include "console/number_entry.hpp"
+#include "console/port.hpp"
 
 namespace kvl {
 namespace {
@@ -44,7 +46,8 @@ double Console::ReadNumber(const std::string& prompt) {
 
 // Writes the prompt and collects keys up to Enter, which ends the line; the refusal text of
 // the callers therefore stands on the row below the entry. Backspace takes back the last
-// character, Escape the whole entry; extended and other control keys do nothing.
+// character, Escape the whole entry; extended and other control keys do nothing. A paste is
+// typed without its line ends and tabs: it never answers the prompt by itself.
 std::string Console::ReadEntry(const std::string& prompt) {
   WriteText(prompt);
   std::string entry;
@@ -61,9 +64,26 @@ std::string Console::ReadEntry(const std::string& prompt) {
     WriteCharacter(' ');
     --cursor_column_;
   };
+  // False, with a bell, once the entry is full.
+  auto type = [&](unsigned char code) {
+    if (entry.size() >= kMaxEntry) {
+      port_.Bell();
+      return false;
+    }
+    WriteCharacter(code);
+    entry += static_cast<char>(code);
+    return true;
+  };
   for (;;) {
     WaitForKey(-1);
     const std::string key = PollKey();
+    if (const std::optional<std::string> pasted = PastedText(key)) {
+      for (char c : *pasted) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 32 && !type(code)) break;
+      }
+      continue;
+    }
     if (key.size() != 1) continue;
     const auto code = static_cast<unsigned char>(key[0]);
     if (code == kEnter) break;
@@ -71,11 +91,8 @@ std::string Console::ReadEntry(const std::string& prompt) {
       erase_last();
     } else if (code == kEscape) {
       while (!entry.empty()) erase_last();
-    } else if (code >= 32 && entry.size() < kMaxEntry) {
-      WriteCharacter(code);
-      entry += key;
     } else if (code >= 32) {
-      port_.Bell();
+      type(code);
     }
   }
   LineEnd();

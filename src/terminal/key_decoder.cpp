@@ -5,10 +5,12 @@
 // linux console's function keys (Escape, "[", "[", one letter), or Escape and one key (Alt +
 // that key). Each is taken whole; one that gives no PC key is dropped whole. Escape alone, or
 // a sequence whose next byte does not come within the escape delay, is taken as it stands.
+// A bracketed paste is read apart: its bytes are text up to its exact end marker.
 #include "terminal/key_decoder.hpp"
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "console/cp437.hpp"
 #include "console/port.hpp"
@@ -19,6 +21,7 @@ namespace {
 constexpr unsigned char kEscape = 27;
 // Longer sequences are still consumed whole, but none of them is a key.
 constexpr std::size_t kLongestSequence = 32;
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 enum Modifier : int { kShift = 1, kAlt = 2, kControl = 4 };
 
@@ -376,6 +379,7 @@ std::string KeyDecoder::TakeKey() {
 }
 
 std::optional<double> KeyDecoder::Deadline() const {
+  if (pasting_) return last_byte_ + kPasteDelaySeconds;
   if (sequence_.empty()) return std::nullopt;
   return last_byte_ + kEscapeDelaySeconds;
 }
@@ -391,6 +395,10 @@ void KeyDecoder::Reset() {
 }
 
 void KeyDecoder::Advance(double now) {
+  if (pasting_) {
+    if (now >= last_byte_ + kPasteDelaySeconds) EndPaste();
+    return;
+  }
   if (sequence_.empty() || now < last_byte_ + kEscapeDelaySeconds) return;
   const auto known = known_.find(sequence_);
   if (sequence_.size() == 1) {
@@ -406,7 +414,9 @@ void KeyDecoder::Advance(double now) {
 void KeyDecoder::Feed(unsigned char byte, double now) {
   Advance(now);
   last_byte_ = now;
-  if (!sequence_.empty()) {
+  if (pasting_) {
+    Paste(byte);
+  } else if (!sequence_.empty()) {
     Continue(byte);
   } else {
     Start(byte);
@@ -415,33 +425,19 @@ void KeyDecoder::Feed(unsigned char byte, double now) {
 
 // A byte that comes outside any escape sequence.
 void KeyDecoder::Start(unsigned char byte) {
-  if (utf8_left_ > 0) {
-    if ((byte & 0xC0) == 0x80) {
-      utf8_ += static_cast<char>(byte);
-      if (--utf8_left_ > 0) return;
-      char32_t ch = static_cast<unsigned char>(utf8_[0]) & (0x7F >> utf8_.size());
-      for (std::size_t i = 1; i < utf8_.size(); ++i) ch = (ch << 6) | (utf8_[i] & 0x3F);
-      static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-      const bool shortest = ch >= kSmallest[utf8_.size()];
-      if (!drop_utf8_ && shortest) {
-        if (std::optional<std::uint8_t> code = UnicodeToCp437(ch)) {
-          Emit(std::string(1, static_cast<char>(*code)));
-        }
+  std::optional<char32_t> character;
+  if (typed_.Take(byte, character)) {
+    if (character) {
+      if (std::optional<std::uint8_t> code = UnicodeToCp437(*character)) {
+        Emit(std::string(1, static_cast<char>(*code)));
       }
-      utf8_.clear();
-      return;
     }
-    utf8_.clear();  // a broken character: dropped, the byte read afresh
-    utf8_left_ = 0;
+    return;
   }
-  drop_utf8_ = false;
   if (byte == kEscape) {
     sequence_.assign(1, static_cast<char>(kEscape));
   } else if (byte < 0x80) {
     Emit(PlainCharacter(byte));
-  } else if (byte >= 0xC2 && byte <= 0xF4) {
-    utf8_.assign(1, static_cast<char>(byte));
-    utf8_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
   }
   // Anything else is no character: dropped.
 }
@@ -452,7 +448,7 @@ void KeyDecoder::Continue(unsigned char byte) {
     sequence_ += static_cast<char>(byte);
     if (sequence_.size() < 6) return;
     auto at = [this](std::size_t i) { return static_cast<unsigned char>(sequence_[i]) - 32; };
-    Emit(MouseKey(at(3), false, at(4), at(5)));
+    if (mouse_) Emit(MouseKey(at(3), false, at(4), at(5)));
     Reset();
     return;
   }
@@ -470,7 +466,7 @@ void KeyDecoder::Continue(unsigned char byte) {
       Reset();
       if (byte >= 0x80) {
         Start(byte);
-        drop_utf8_ = true;  // Alt + a character beyond ASCII has no PC key
+        typed_.DropCurrent();  // Alt + a character beyond ASCII has no PC key
         return;
       }
       Emit(AltKey(byte));
@@ -512,8 +508,13 @@ void KeyDecoder::Continue(unsigned char byte) {
     Reset();
     return;
   }
-  if (mouse_ && csi && byte == 'M' && middle.empty()) {
-    x10_ = true;  // three bytes follow, whatever they are
+  if (csi && byte == 'M' && middle.empty()) {
+    x10_ = true;  // three bytes follow, whatever they are; a report even when not asked for
+    return;
+  }
+  if (csi && byte == '~' && middle == "200") {
+    Reset();
+    pasting_ = true;
     return;
   }
   if (IsFinal(byte) || rxvt_shift) {
@@ -527,6 +528,52 @@ void KeyDecoder::Continue(unsigned char byte) {
   // Not part of any sequence: what came so far is dropped and the byte read afresh.
   Reset();
   Start(byte);
+}
+
+// A byte of a paste. Only the exact end marker ends it; any other Escape is a control byte
+// like the rest, dropped, and what follows it is text.
+void KeyDecoder::Paste(unsigned char byte) {
+  if (byte == static_cast<unsigned char>(kPasteEnd[end_seen_])) {
+    if (++end_seen_ == kPasteEnd.size()) EndPaste();
+    return;
+  }
+  if (end_seen_ > 0) {
+    const std::size_t seen = end_seen_;
+    end_seen_ = 0;
+    for (std::size_t i = 1; i < seen; ++i) PasteText(kPasteEnd[i]);
+    Paste(byte);  // it may begin the end marker afresh
+    return;
+  }
+  PasteText(byte);
+}
+
+void KeyDecoder::PasteText(unsigned char byte) {
+  const bool after_cr = paste_cr_;
+  paste_cr_ = byte == '\r';
+  std::optional<char32_t> character;
+  if (pasted_.Take(byte, character)) {
+    const std::optional<std::uint8_t> code = character ? UnicodeToCp437(*character) : std::nullopt;
+    // A glyph whose code is a control key's (the note, 13, is Enter) would read as that key.
+    if (code && *code >= 32 && *code != 127) AddToPaste(*code);
+  } else if (byte == '\r' || (byte == '\n' && !after_cr)) {
+    AddToPaste('\r');  // CR, LF and CR LF alike end one line
+  } else if (byte == '\t' || (byte >= 32 && byte < 127)) {
+    AddToPaste(byte);
+  }
+  // Other control bytes, and bytes that are no character, are dropped.
+}
+
+void KeyDecoder::AddToPaste(unsigned char code) {
+  if (paste_.size() < kLongestPaste) paste_ += static_cast<char>(code);
+}
+
+void KeyDecoder::EndPaste() {
+  if (!paste_.empty()) Emit(PasteKeyText(paste_));
+  paste_.clear();
+  pasting_ = false;
+  end_seen_ = 0;
+  paste_cr_ = false;
+  pasted_.Reset();
 }
 
 }  // namespace kvl

@@ -1,5 +1,6 @@
 // Terminal input bytes as PC key texts: escape sequences taken whole, Alt and the modifier
-// keys as the PC's extended codes, UTF-8 characters as their code page 437 codes.
+// keys as the PC's extended codes, UTF-8 characters as their code page 437 codes, and a
+// bracketed paste as one paste key text.
 #pragma once
 
 #include <deque>
@@ -8,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "terminal/utf8_reader.hpp"
 
 namespace kvl {
 
@@ -19,11 +22,19 @@ class KeyDecoder {
   // How long an Escape waits for the rest of a sequence, and how long any unfinished
   // sequence waits for its next byte, before it is taken as it stands.
   static constexpr double kEscapeDelaySeconds = 0.025;
+  // A paste whose end marker does not come within this time after its last byte is taken as
+  // it stands, so a lost marker cannot hold the keyboard: long enough for a slow link to
+  // stall inside one paste without its rest arriving as typed keys.
+  static constexpr double kPasteDelaySeconds = 2.0;
+  // The most text one paste key carries; the rest of a longer paste is dropped.
+  static constexpr std::size_t kLongestPaste = std::size_t{1} << 20;
 
   // terminal_keys: sequences the terminal's own description names (each starting with
   // Escape), with the PC key text each gives; they are known on top of the common forms.
   // mouse: mouse reports (SGR "Escape [ < b ; x ; y M/m", and the older "Escape [ M" and
-  // three bytes) become mouse key texts (console/port.hpp); otherwise they are dropped.
+  // three bytes) become mouse key texts (console/port.hpp); otherwise they are dropped whole,
+  // as a terminal left in mouse mode by another program sends them all the same.
+  // "Escape [ 200 ~" text "Escape [ 201 ~" is a paste: one paste key text (console/port.hpp).
   explicit KeyDecoder(const std::vector<std::pair<std::string, std::string>>& terminal_keys = {},
                       bool mouse = false);
 
@@ -43,15 +54,22 @@ class KeyDecoder {
   void Continue(unsigned char byte);
   void Emit(std::string key);
   void Reset();
+  void Paste(unsigned char byte);
+  void PasteText(unsigned char byte);
+  void AddToPaste(unsigned char code);
+  void EndPaste();
 
   std::map<std::string, std::string> known_;
   bool mouse_ = false;
-  bool x10_ = false;           // the three bytes of an older mouse report are under way
-  std::string sequence_;       // an escape sequence under way, from its Escape on
-  bool alt_ = false;           // an extra Escape came first: Alt is held
-  std::string utf8_;           // a UTF-8 character under way
-  std::size_t utf8_left_ = 0;  // its continuation bytes still to come
-  bool drop_utf8_ = false;     // the character under way came after Escape (Alt + it): dropped
+  bool x10_ = false;          // the three bytes of an older mouse report are under way
+  std::string sequence_;      // an escape sequence under way, from its Escape on
+  bool alt_ = false;          // an extra Escape came first: Alt is held
+  Utf8Reader typed_;          // a typed character under way
+  bool pasting_ = false;      // between a paste's start and end markers
+  std::string paste_;         // the paste's text so far
+  std::size_t end_seen_ = 0;  // the bytes of the end marker come so far
+  bool paste_cr_ = false;     // the paste's last byte was a carriage return
+  Utf8Reader pasted_;         // a pasted character under way
   double last_byte_ = 0;
   std::deque<std::string> keys_;
 };

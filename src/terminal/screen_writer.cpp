@@ -164,16 +164,13 @@ void ScreenWriter::Forget() {
 }
 
 ScreenWriter::Look ScreenWriter::LookOf(const Cell& cell) const {
-  const CellLook colours = LookFor(strings_.tier, cell.foreground, cell.background);
+  const CellLook colours = ShownLook(strings_.tier, cell);
   Look look;
   look.foreground = colours.foreground;
   look.background = colours.background;
   look.bold = colours.bold;
   look.blink = cell.blink;
-  // Without colours a background shows as reverse video; a reversed cell (a selection) turns
-  // that round.
-  look.reverse =
-      (strings_.tier == ColourTier::kNone && (cell.background & 7) != 0) != cell.reversed;
+  look.reverse = colours.reverse;
   return look;
 }
 

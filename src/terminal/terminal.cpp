@@ -108,7 +108,7 @@ Terminal::Terminal(bool mouse) {
   mouse = mouse && ReportsMouse();
   decoder_.emplace(TerminfoKeys(), mouse);
   enter_ = terminfo::String("smcup") + terminfo::String("rmkx") + terminfo::String("smam") +
-           terminfo::String("civis") + (mouse ? MouseOnBytes() : std::string());
+           terminfo::String("civis") + (mouse ? MouseOnBytes() : std::string()) + PasteOnBytes();
   leave_ = RestoreBytes(mouse);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
   active_ = true;

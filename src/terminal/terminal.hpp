@@ -74,9 +74,14 @@ class Terminal : public Port {
 std::string NormalScreenImage(const Page& page, ColourTier tier);
 
 // What brings the terminal back to its normal screen (attributes, mouse reports when they
-// were asked for, keypad, cursor, screen), from terminfo with its padding expanded; also
-// written by the crash handler, which cannot ask the terminal description.
+// were asked for, bracketed paste, keypad, cursor, screen), from terminfo with its padding
+// expanded; also written by the crash handler, which cannot ask the terminal description.
 std::string RestoreBytes(bool mouse = false);
+
+// What asks the terminal to bracket pastes (so the key decoder tells them from typing), in
+// every mode, and what ends that; both empty where the description does not allow it.
+std::string PasteOnBytes();
+std::string PasteOffBytes();
 
 // Whether the terminal description says the terminal reports the mouse, and what asks it to:
 // presses, releases and moves with a button held, in the SGR form (a terminal without it

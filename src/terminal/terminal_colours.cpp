@@ -41,7 +41,19 @@ CellLook LookFor(ColourTier tier, int foreground, int background) {
     case ColourTier::kNone:
       break;
   }
-  return {-1, -1, foreground >= 8};
+  return {-1, -1, foreground >= 8, background != 0};
+}
+
+CellLook ShownLook(ColourTier tier, const Cell& cell) {
+  CellLook look = LookFor(tier, cell.foreground, cell.background);
+  if (!cell.reversed) return look;
+  if (tier != ColourTier::kNone && look.foreground == look.background) {
+    // Light grey on the dark backgrounds, black on the light ones (green, cyan, light grey).
+    static constexpr int kContrast[8] = {7, 7, 0, 0, 7, 7, 7, 0};
+    look = LookFor(tier, kContrast[cell.background & 7], cell.background);
+  }
+  look.reverse = !look.reverse;
+  return look;
 }
 
 short PairFor(ColourTier tier, int foreground, int background) {

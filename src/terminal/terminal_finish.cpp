@@ -1,5 +1,8 @@
 // What goes to the terminal as full-screen mode ends: the last screen, the restoring bytes.
+#include <curses.h>
+
 #include <string>
+#include <string_view>
 
 #include "console/coloured_text.hpp"
 #include "terminal/terminal.hpp"
@@ -17,8 +20,32 @@ std::string Switch(const Cell& cell, ColourTier tier, const std::string& reset) 
   if (cell.blink) out += String("blink");
   if (look.foreground >= 0) out += String("setaf", look.foreground);
   if (look.background >= 0) out += String("setab", look.background);
-  if (tier == ColourTier::kNone && (cell.background & 7) != 0) out += String("rev");
+  if (look.reverse) out += String("rev");
   return out;
+}
+
+// Bracketed paste has no standard capability. Descriptions that know it carry the extended
+// strings BE and BD. Others are asked with xterm's strings where the terminal is of a family
+// that honours them or passes them on (tmux, screen), which the SGR mouse key (xterm's own
+// private modes) or the name tells; a terminal of such a family that lacks the mode ignores
+// it. The linux console never brackets a paste, so it is not asked, nor is a terminal of
+// unknown kind that might show the request as text.
+bool BracketsPastes() {
+  static constexpr std::string_view kFamilies[] = {
+      "xterm", "tmux", "screen", "rxvt",    "st",    "foot",   "alacritty",
+      "kitty", "vte",  "gnome",  "konsole", "putty", "mintty", "wezterm",
+  };
+  const std::string_view name = termname();
+  const std::string_view family = name.substr(0, name.find('-'));
+  for (std::string_view known : kFamilies) {
+    if (family == known) return true;
+  }
+  return String("kmous") == "\x1b[<";
+}
+
+std::string PasteSwitch(const char* capability, const char* xterm) {
+  if (terminfo::Has("BE") && terminfo::Has("BD")) return String(capability);
+  return BracketsPastes() ? xterm : "";
 }
 
 }  // namespace
@@ -31,9 +58,18 @@ std::string MouseOnBytes() {
   return "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 }
 
+std::string PasteOnBytes() {
+  return PasteSwitch("BE", "\x1b[?2004h");
+}
+
+std::string PasteOffBytes() {
+  return PasteSwitch("BD", "\x1b[?2004l");
+}
+
 std::string RestoreBytes(bool mouse) {
   const std::string mouse_off = mouse ? "\x1b[?1006l\x1b[?1002l\x1b[?1000l" : "";
-  return String("sgr0") + mouse_off + String("rmkx") + String("cnorm") + String("rmcup");
+  return String("sgr0") + mouse_off + PasteOffBytes() + String("rmkx") + String("cnorm") +
+         String("rmcup");
 }
 
 std::string NormalScreenImage(const Page& page, ColourTier tier) {

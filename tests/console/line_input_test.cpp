@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/number_entry.hpp"
+#include "console/port.hpp"
 #include "console_fixture.hpp"
 
 namespace kvl::test {
@@ -38,6 +39,12 @@ TEST_F(ConsoleTest, EditingKeys) {
        "-->a"},
       {"HighCodesEcho", {"\x9d", "\xdb", "\r"}, "\x9d\xdb", "-->\x9d\xdb"},
       {"BlanksOnly", {" ", " ", "\r"}, "", "-->"},
+      // A paste is typed without its line ends and tabs; only a typed Enter ends the entry.
+      {"PasteNeverPressesEnter", {PasteKeyText("yes\r"), "\b", "\r"}, "ye", "-->ye"},
+      {"PasteDropsLineEndsAndTabs",
+       {"a", PasteKeyText("\rb\r\tc \x82"), "\r"},
+       "abc \x82",
+       "-->abc \x82"},
   };
   for (const Case& c : cases) {
     ScriptedPort script;
@@ -66,6 +73,20 @@ TEST_F(ConsoleTest, EntryLengthIsCappedWithABell) {
   port.Type(std::string(300, 'k') + "\r");
   EXPECT_EQ(console.ReadLine(""), std::string(255, 'k'));
   EXPECT_EQ(port.Bells(), 45);
+}
+
+TEST_F(ConsoleTest, PasteIsCappedWithOneBell) {
+  port.Key(PasteKeyText(std::string(300, 'k')));
+  port.Key(PasteKeyText("more"));
+  port.Type("\r");
+  EXPECT_EQ(console.ReadLine(""), std::string(255, 'k'));
+  EXPECT_EQ(port.Bells(), 2);
+}
+
+TEST_F(ConsoleTest, ANumberPasteWaitsForEnter) {
+  port.Key(PasteKeyText("1\r2\r"));
+  port.Type("5\r");
+  EXPECT_EQ(console.ReadNumber(" "), 125);
 }
 
 TEST_F(ConsoleTest, CommaIsRefusedAndThePromptComesBack) {

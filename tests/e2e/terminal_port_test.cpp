@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
+#include <string>
+
 #include "console/cp437.hpp"
 #include "e2e/e2e_support.hpp"
 #include "support/pty_harness.hpp"
@@ -26,7 +29,14 @@ class TerminalPort : public ::testing::Test {
   void ExpectRestored() {
     EXPECT_FALSE(session().AltScreen());
     EXPECT_TRUE(session().CursorVisible());
+    // Bracketed paste, asked for in full-screen mode, is switched off after it.
+    const std::string& received = session().Received();
+    EXPECT_NE(received.find(kPasteOn), std::string::npos);
+    EXPECT_GT(received.rfind(kPasteOff) + 1, received.rfind(kPasteOn) + 1);
   }
+
+  static constexpr char kPasteOn[] = "\x1b[?2004h";
+  static constexpr char kPasteOff[] = "\x1b[?2004l";
 
   TempDir folder_;
   std::optional<PtySession> session_;
@@ -169,6 +179,39 @@ TEST_F(TerminalPort, CrashRestoresTheTerminalAndStillDies) {
   ASSERT_TRUE(status.has_value());
   EXPECT_FALSE(status->exited);
   EXPECT_EQ(status->code, SIGSEGV);
+  ExpectRestored();
+}
+
+// Whether the process is stopped (by a stop signal, until it is continued).
+bool Stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t after_name = line.rfind(')');
+  return after_name != std::string::npos && line.compare(after_name, 3, ") T") == 0;
+}
+
+// A stop request from the shell's side gives the terminal back before the program stops, and
+// full-screen mode, bracketed paste included, comes back when it goes on. (Started without a
+// job-control shell, the program may not really stop: its process group has no parent there.)
+TEST_F(TerminalPort, SuspendGivesTheTerminalBackAndResumeTakesItAgain) {
+  Start("idle");
+  ASSERT_TRUE(session().WaitForText("idle", kPatience));
+  const std::string& received = session().Received();
+  const std::size_t before = received.size();
+  session().Signal(SIGTSTP);
+  ASSERT_TRUE(session().WaitFor(
+      [&] { return received.find(kPasteOff, before) != std::string::npos; }, kPatience));
+  const std::size_t given_back = received.find(kPasteOff, before);
+  ASSERT_TRUE(session().WaitFor(
+      [&] {
+        if (Stopped(session().pid())) session().Signal(SIGCONT);
+        return received.find(kPasteOn, given_back) != std::string::npos;
+      },
+      kPatience));
+  EXPECT_TRUE(session().AltScreen());
+  session().Type(U"q");
+  ASSERT_TRUE(session().WaitForExit(kPatience).has_value());
   ExpectRestored();
 }
 

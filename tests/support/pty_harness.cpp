@@ -176,6 +176,7 @@ bool PtySession::ReadOnce(int timeout_ms) {
   ssize_t n = read(master_, buffer, sizeof buffer);
   if (n > 0) {
     bytes_received_ += static_cast<std::size_t>(n);
+    received_.append(buffer, static_cast<std::size_t>(n));
     vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
     return true;
   }

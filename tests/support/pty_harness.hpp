@@ -68,6 +68,7 @@ class PtySession {
   bool AltScreen() const { return alt_screen_; }
   bool CursorVisible() const { return cursor_visible_; }
   std::size_t BytesReceived() const { return bytes_received_; }
+  const std::string& Received() const { return received_; }  // every byte, as it came
 
   void Resize(int rows, int columns);
   void Signal(int signal);
@@ -96,6 +97,7 @@ class PtySession {
   bool cursor_visible_ = true;
   int mouse_mode_ = VTERM_PROP_MOUSE_NONE;
   std::size_t bytes_received_ = 0;
+  std::string received_;
   ExitStatus status_{};
 };
 

@@ -143,7 +143,7 @@ TEST(KeyDecoder, ReportedCharacterKeysAreTheKeysSentPlainly) {
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
   CheckAll({
-      {"\x1b[200~q", {"q"}},
+      {"\x1b[202~q", {"q"}},
       {"\x1b[?1;2cs", {"s"}},
       {"\x1b[<0;10;5MQ", {"Q"}},
       {"\x1b[99X\x1b[1;5Cq", {E(116), "q"}},
@@ -246,10 +246,15 @@ TEST(KeyDecoder, MouseReportsWhenAskedFor) {
   }
 }
 
+// A terminal left in mouse mode by another program still sends reports: none of their bytes
+// may act as a key (the older form's button byte for a left press is a Space).
 TEST(KeyDecoder, MouseReportsAreDroppedWhenNotAskedFor) {
   CheckAll({
       {"\x1b[<0;10;5M\x1b[<0;10;5mq", {"q"}},
       {"\x1b[<32;11;5Mq", {"q"}},
+      {X10(0, 10, 5) + X10(3, 10, 5) + "q", {"q"}},
+      {X10(32, 13, 10) + X10(2, 1, 1) + "\x1b[A", {E(72)}},
+      {"\x1b[M !", {}},  // cut short
   });
 }
 
@@ -262,6 +267,83 @@ TEST(KeyDecoder, AMouseReportCutShortLeavesTheNextKeyWhole) {
   decoder.Feed('w', 2.1);
   EXPECT_EQ(decoder.TakeKey(), "w");
   EXPECT_FALSE(decoder.HasKey());
+}
+
+std::string P(const std::string& text) {
+  return PasteKeyText(text);
+}
+
+// Chunks fed as separate reads, as close together as the parts of one escape sequence come;
+// then a wait long enough to end any escape sequence, though not a paste.
+Keys DecodeReads(KeyDecoder& decoder, const std::vector<std::string>& reads) {
+  double at = 0;
+  for (const std::string& read : reads) {
+    for (char c : read) decoder.Feed(static_cast<unsigned char>(c), at);
+    at += 0.01;
+  }
+  decoder.Advance(at + 0.5);
+  Keys keys;
+  while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+  return keys;
+}
+
+TEST(KeyDecoder, ABracketedPasteIsOnePasteKey) {
+  struct PasteCase {
+    const char* name;
+    std::vector<std::string> reads;
+    Keys keys;
+  };
+  const PasteCase cases[] = {
+      {"whole", {"a\x1b[200~Please look\x1b[201~b"}, {"a", P("Please look"), "b"}},
+      {"split across reads", {"\x1b[20", "0~hel", "lo\x1b[2", "01", "~q"}, {P("hello"), "q"}},
+      {"line ends",
+       {"\x1b[200~one\r\ntwo\nthree\rfour\r\n\r\n\x1b[201~"},
+       {P("one\rtwo\rthree\rfour\r\r")}},
+      {"a CR LF split across reads", {"\x1b[200~a\r", "\nb\x1b[201~"}, {P("a\rb")}},
+      {"tabs stay, other control bytes go",
+       {"\x1b[200~a\tb\x01\x7f\bc" + std::string(1, '\0') + "\x1b[201~"},
+       {P("a\tbc")}},
+      // e-acute is 130 and the light shade 176; the euro sign has no code, and the note's
+      // code is Enter's.
+      {"UTF-8",
+       {"\x1b[200~caf\xC3\xA9 \xE2\x96\x91 \xE2\x82\xAC\xE2\x99\xAA!\x1b[201~"},
+       {P("caf\x82 \xB0 !")}},
+      {"UTF-8 split across reads", {"\x1b[200~\xE2\x96", "\x91\x1b[201~"}, {P("\xB0")}},
+      {"broken UTF-8", {"\x1b[200~\xC3x\xFF\x80y\x1b[201~"}, {P("xy")}},
+      // Only the exact end marker ends a paste; other Escapes are dropped, what follows them
+      // is text, and a paste cannot type a key sequence.
+      {"Escapes inside", {"\x1b[200~a\x1b[31mb\x1b[200~c\x1b\x1b[201~"}, {P("a[31mb[200~c")}},
+      {"almost the end marker", {"\x1b[200~x\x1b[201y\x1b[20\x1b[201~"}, {P("x[201y[20")}},
+      {"keys in a paste", {"\x1b[200~\x1bOA\x1b[1;5C\x1bq\x1b[201~"}, {P("OA[1;5Cq")}},
+      {"empty", {"\x1b[200~\x1b[201~q"}, {"q"}},
+      {"only control bytes", {"\x1b[200~\x01\x02\x1b\x1b[201~"}, {}},
+  };
+  for (const PasteCase& c : cases) {
+    for (const bool mouse : {false, true}) {
+      KeyDecoder decoder({}, mouse);
+      EXPECT_EQ(DecodeReads(decoder, c.reads), c.keys) << c.name;
+    }
+  }
+}
+
+// A paste whose end marker never comes ends once its next byte is overdue, and the keyboard
+// is back; an enormous paste keeps its beginning.
+TEST(KeyDecoder, APasteCutOffGivesTheKeyboardBack) {
+  KeyDecoder decoder;
+  for (char c : std::string("\x1b[200~abc")) decoder.Feed(static_cast<unsigned char>(c), 1.0);
+  EXPECT_DOUBLE_EQ(*decoder.Deadline(), 1.0 + KeyDecoder::kPasteDelaySeconds);
+  decoder.Feed('d', 2.5);  // still the paste
+  decoder.Advance(2.5 + KeyDecoder::kPasteDelaySeconds - 0.01);
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Advance(2.5 + KeyDecoder::kPasteDelaySeconds);
+  EXPECT_EQ(decoder.TakeKey(), P("abcd"));
+  EXPECT_FALSE(decoder.Deadline());
+  decoder.Feed('q', 10);
+  EXPECT_EQ(decoder.TakeKey(), "q");
+
+  const std::string huge(KeyDecoder::kLongestPaste + 10, 'x');
+  EXPECT_EQ(Decode(decoder, "\x1b[200~" + huge + "\r\x1b[201~q"),
+            (Keys{P(huge.substr(0, KeyDecoder::kLongestPaste)), "q"}));
 }
 
 }  // namespace

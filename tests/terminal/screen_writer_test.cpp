@@ -194,7 +194,7 @@ TEST(ScreenWriter, RepaintShowsEveryCellAsTheTierGivesIt) {
       const char32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
       ASSERT_EQ(glyph, Cp437ToUnicode(cell.code)) << type.name << type.sixteen << " cell " << i;
       ASSERT_EQ(shown.attrs.blink != 0, cell.blink) << type.name << type.sixteen << " cell " << i;
-      const CellLook look = LookFor(strings.tier, cell.foreground, cell.background);
+      const CellLook look = ShownLook(strings.tier, cell);
       const bool blank = glyph == U' ' && !cell.reversed;  // a blank's foreground is not seen
       if (!blank) {
         ASSERT_EQ(shown.attrs.bold != 0, look.bold) << type.name << " cell " << i;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace kvl {
 namespace {
@@ -60,6 +61,58 @@ TEST(TerminalColours, LooksPerTier) {
     EXPECT_EQ(look.background, c.look.background) << c.fg << " on " << c.bg;
     EXPECT_EQ(look.bold, c.look.bold) << c.fg << " on " << c.bg;
   }
+}
+
+// What the eye gets of a cell: the colour its glyph shows in and the colour around it. Without
+// colours, the terminal's default foreground (light) and background (dark) stand for them.
+struct Seen {
+  int glyph, around;
+};
+
+Seen SeenOf(const CellLook& look, ColourTier tier) {
+  constexpr int kLight = -2, kDark = -1;
+  const int fg = tier == ColourTier::kNone ? kLight : look.foreground;
+  const int bg = tier == ColourTier::kNone ? kDark : look.background;
+  return look.reverse ? Seen{bg, fg} : Seen{fg, bg};
+}
+
+// A selection shows on every cell: a selected blank shows another colour than the unselected
+// one, and a selected glyph stays readable. Bold is no help here, as many terminals show it in
+// the same colour. Unselected cells look as they always did, and a selection is plain reverse
+// video wherever that shows.
+TEST(TerminalColours, ASelectionShowsForEveryPairOnEveryTier) {
+  for (ColourTier tier : {ColourTier::k256, ColourTier::k16, ColourTier::k8, ColourTier::kNone}) {
+    for (int fg = 0; fg < 16; ++fg) {
+      for (int bg = 0; bg < 16; ++bg) {
+        Cell cell{'A', static_cast<std::uint8_t>(fg), false, static_cast<std::uint8_t>(bg)};
+        const CellLook plain = ShownLook(tier, cell);
+        cell.reversed = true;
+        const CellLook selected = ShownLook(tier, cell);
+        const Seen before = SeenOf(plain, tier), after = SeenOf(selected, tier);
+        const std::string pair = std::to_string(fg) + " on " + std::to_string(bg) + ", tier " +
+                                 std::to_string(static_cast<int>(tier));
+        EXPECT_NE(after.around, before.around) << pair;
+        EXPECT_NE(after.glyph, after.around) << pair;
+
+        const CellLook colours = LookFor(tier, fg, bg);
+        EXPECT_EQ(plain.foreground, colours.foreground) << pair;
+        EXPECT_EQ(plain.background, colours.background) << pair;
+        EXPECT_EQ(plain.bold, colours.bold) << pair;
+        EXPECT_EQ(plain.reverse, tier == ColourTier::kNone && bg % 8 != 0) << pair;
+        EXPECT_NE(selected.reverse, plain.reverse) << pair;
+        if (before.glyph != before.around) {
+          EXPECT_EQ(selected.foreground, plain.foreground) << pair;
+          EXPECT_EQ(selected.background, plain.background) << pair;
+        }
+      }
+    }
+  }
+  // Black on black, as on a blank board: selected, a light grey cell; light grey on light grey
+  // becomes black.
+  const Cell blank{' ', 0, false, 0, true}, grey{' ', 7, false, 7, true};
+  EXPECT_EQ(SeenOf(ShownLook(ColourTier::k256, blank), ColourTier::k256).around, 248);
+  EXPECT_EQ(SeenOf(ShownLook(ColourTier::k16, grey), ColourTier::k16).around, 0);
+  EXPECT_EQ(SeenOf(ShownLook(ColourTier::k8, {' ', 12, false, 4, true}), ColourTier::k8).around, 7);
 }
 
 }  // namespace

@@ -87,5 +87,27 @@ TEST(TerminfoOutput, MouseReportsAreSwitchedOffOnTheWayOut) {
   }
 }
 
+// Pastes come bracketed in every mode where the terminal is known to honour the request (its
+// description says so, or it is of such a family), and the way out always ends that.
+TEST(TerminfoOutput, PastesAreBracketedWhereTheTerminalAllows) {
+  struct Case {
+    const char* terminal;
+    bool bracketed;
+  };
+  const Case cases[] = {
+      {"xterm-256color", true},        {"tmux-256color", true}, {"screen", true},
+      {"rxvt-unicode-256color", true}, {"linux", false},        {"vt100", false},
+  };
+  for (const Case& c : cases) {
+    TerminalType type(c.terminal);
+    EXPECT_EQ(PasteOnBytes(), c.bracketed ? "\x1b[?2004h" : "") << c.terminal;
+    EXPECT_EQ(PasteOffBytes(), c.bracketed ? "\x1b[?2004l" : "") << c.terminal;
+    for (const bool mouse : {false, true}) {
+      EXPECT_EQ(RestoreBytes(mouse).find("\x1b[?2004l") != std::string::npos, c.bracketed)
+          << c.terminal;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvl
