@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/port.hpp"
 #include "console/silent_port.hpp"
 #include "editor/editor.hpp"
 #include "extended/extended_editor.hpp"
@@ -133,6 +134,26 @@ void PasteFullBoard(benchmark::State& state) {
   EditorWork(state, kCopyBoard, "o", "g");
 }
 BENCHMARK(PasteFullBoard)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// From the top left of a new world's board: C steps the foreground, so W then replaces all its
+// blank cells (all but the player's), every time.
+void ReplaceWholeBoard(benchmark::State& state) {
+  EditorWork(state, {kHome, kPageUp}, "c", "w");
+}
+BENCHMARK(ReplaceWholeBoard)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A paste of 1 000 characters, 20 lines of 50, typed onto the board from its top left; an
+// untimed undo before each takes the last one away and the cursor back to the top left.
+void Paste1000Characters(benchmark::State& state) {
+  std::string text;
+  for (int line = 0; line < 20; ++line) {
+    for (int c = 0; c < 50; ++c) text += static_cast<char>('a' + (line + c) % 26);
+    text += '\r';
+  }
+  text.pop_back();
+  EditorWork(state, {kHome, kPageUp}, "u", kvl::PasteKeyText(text));
+}
+BENCHMARK(Paste1000Characters)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The whole program: the bytes that arrive for each O and each G of the same sequence, until
 // the board's corners show the change.

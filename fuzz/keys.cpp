@@ -86,6 +86,13 @@ const std::string& World() {
 // scan code for an extended key; where the mouse was asked for, also a mouse report on a
 // screen cell.
 void CheckPcKey(const std::string& key, bool mouse) {
+  if (const std::optional<std::string> text = kvl::PastedText(key)) {
+    for (const char c : *text)
+      Require(c == '\r' || c == '\t' || static_cast<unsigned char>(c) >= ' ',
+              "a control code in a paste");
+    Require(text->find('\x7F') == std::string::npos, "code 127 in a paste");
+    return;
+  }
   if (const std::optional<kvl::MouseReport> report = kvl::MouseReportOf(key)) {
     Require(mouse, "a mouse report that was not asked for");
     Require(report->action >= kvl::MouseReport::kPress &&
@@ -217,7 +224,8 @@ void Script(const std::uint8_t* data, std::size_t size, kvl::test::ScriptedPort&
     while (decoder.HasKey()) {
       const std::string key = decoder.TakeKey();
       CheckPcKey(key, mouse);
-      port.Key(key);
+      // The model knows no pastes yet: a decoded one is checked for its form only.
+      if (!kvl::PastedText(key)) port.Key(key);
     }
   };
   for (std::size_t at = 0; at < size;) {
