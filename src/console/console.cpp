@@ -1,4 +1,6 @@
 // The console's pages, cursor placement, colours, page selection and copy, errors and end.
+// Every change to a cell of a page goes through Put, Fill or Replace, so the changes of the
+// visible page are known for the port without comparing pages.
 #include "console/console.hpp"
 
 #include "console/numbers.hpp"

@@ -1,4 +1,6 @@
 // The screen model: two pages of 80 x 25 character cells, as a colour text screen holds them.
+// Rows and columns are 1-based; page 0 is the one shown, page 1 the one the board redraw
+// composes on before it is copied over page 0.
 #pragma once
 
 #include <array>

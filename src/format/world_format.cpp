@@ -1,4 +1,5 @@
-// Decoding and encoding world file images.
+// Decoding and encoding world file images. Cell indexes are 1-based (1 to 2714, board 1 first);
+// file offsets are 0-based; bytes past the end of a file read as 0.
 #include "format/world_format.hpp"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// A UTF-8 character gathered byte by byte: only shortest forms count, and a broken character
+// is dropped with the byte that broke it read afresh.
 #include "terminal/utf8_reader.hpp"
 
 namespace kvl {
