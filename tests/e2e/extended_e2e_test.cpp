@@ -124,5 +124,41 @@ TEST(PlainInTerminal, NeverAsksForTheMouse) {
   EXPECT_EQ(session.MouseMode(), VTERM_PROP_MOUSE_NONE);
 }
 
+// Text typed past the player, a box line with a corner, and a paste typed from where it began,
+// with S among the pasted letters: the saved bytes hold the cells, and the paste saved nothing.
+TEST_F(ExtendedInTerminal, TypesDrawsLinesAndPastesOntoTheBoard) {
+  session.Type(U"t");
+  session.Type(U"Hi");  // the player stands at row 12, column 30: typing skips over it
+  session.Key(VTERM_KEY_ESCAPE);
+  session.Pump(milliseconds(100));  // a lone Escape, not Alt with the next key
+  session.Key(VTERM_KEY_DOWN);
+  session.Key(VTERM_KEY_DOWN);
+  session.Type(U"d");
+  session.Key(VTERM_KEY_RIGHT);
+  session.Key(VTERM_KEY_RIGHT);
+  session.Key(VTERM_KEY_DOWN);
+  session.Type(U"dd");  // double, then off
+  ASSERT_TRUE(session.WaitForText(" Board 1  Row 15 Col 35", kPatience)) << session.ScreenText();
+  session.Send("\x1b[200~aS\r\ncd\x1b[201~");
+  ASSERT_TRUE(session.WaitForText(" Board 1  Row 16 Col 37", kPatience)) << session.ScreenText();
+  EXPECT_TRUE(file() == created) << "a pasted S saved the world";
+  session.Type(U"s");
+  ASSERT_TRUE(session.WaitFor([&] { return file() != created; }, kPatience));
+
+  auto cell = [](char code) { return std::string{code, '\x0F', '\x01', '\x00'}; };
+  const std::string saved = file();
+  EXPECT_EQ(Record(saved, 1, 12, 31), cell('H'));
+  EXPECT_EQ(Record(saved, 1, 12, 32), cell('i'));
+  EXPECT_EQ(Record(saved, 1, 14, 33), cell('\xC4'));  // -
+  EXPECT_EQ(Record(saved, 1, 14, 34), cell('\xC4'));
+  EXPECT_EQ(Record(saved, 1, 14, 35), cell('\xBF'));  // the corner
+  EXPECT_EQ(Record(saved, 1, 15, 35), cell('a'));     // the paste over the line's end
+  EXPECT_EQ(Record(saved, 1, 15, 36), cell('S'));
+  EXPECT_EQ(Record(saved, 1, 16, 35), cell('c'));
+  EXPECT_EQ(Record(saved, 1, 16, 36), cell('d'));
+  EXPECT_EQ(session.CellAt(14, 35).glyph, U'\u2510');
+  QuitWithoutSaving();
+}
+
 }  // namespace
 }  // namespace kvl::test
