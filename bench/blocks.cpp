@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,9 +14,9 @@
 #include "console/console.hpp"
 #include "console/silent_port.hpp"
 #include "editor/editor.hpp"
-#include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
 #include "terminal/screen_writer.hpp"
+#include "whole_board_paste.hpp"
 // Last: the terminal description's header defines macros named like fields above.
 // clang-format off
 #include <curses.h>
@@ -133,48 +132,16 @@ BENCHMARK(PasteFullBoard)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // The whole program: the bytes that arrive for each O and each G of the same sequence, until
 // the board's corners show the change.
 void TerminalBytes(benchmark::State& state) {
-  using kvl::test::PtySession;
-  using std::chrono::milliseconds;
-  constexpr milliseconds kPatience{10000};
   kvl::test::TempDir dir;
-  PtySession session(KVLEDIT_PATH, {"-e"}, dir.path());
-  if (!kvl::test::EnterWorld(session, U"bench", kPatience)) throw std::runtime_error("no banner");
-  if (!session.WaitForText("Undo 0", kPatience)) throw std::runtime_error("no screen");
-  auto corners = [&](char32_t glyph) {
-    return session.CellAt(1, 2).glyph == glyph && session.CellAt(23, 59).glyph == glyph;
-  };
-  // The board copied as kCopyBoard does, the keys as the terminal sends them.
-  session.Key(VTERM_KEY_HOME);
-  session.Key(VTERM_KEY_PAGEUP);
-  session.Type(U"m");
-  session.Key(VTERM_KEY_END);
-  session.Key(VTERM_KEY_PAGEDOWN);
-  session.Type(U"mk");
-  session.Key(VTERM_KEY_ESCAPE);
-  session.Pump(milliseconds(100));  // a lone Escape, not Alt with the next key
-  session.Key(VTERM_KEY_HOME);
-  session.Key(VTERM_KEY_PAGEUP);
-  session.Pump(milliseconds(100));
+  kvl::bench::WholeBoardPaste board(dir.path(), std::chrono::milliseconds(10000));
   std::size_t fill_bytes = 0, paste_bytes = 0;
   for (auto _ : state) {
-    std::size_t before = session.BytesReceived();
-    session.Type(U"o");
-    if (!session.WaitFor([&] { return corners(U'\u2593'); }, kPatience))
-      throw std::runtime_error("no fill");
-    session.Pump(milliseconds(5));
-    fill_bytes += session.BytesReceived() - before;
-    before = session.BytesReceived();
-    session.Type(U"g");
-    if (!session.WaitFor([&] { return corners(U' '); }, kPatience))
-      throw std::runtime_error("no paste");
-    session.Pump(milliseconds(5));
-    paste_bytes += session.BytesReceived() - before;
+    fill_bytes += board.Fill();
+    paste_bytes += board.Paste();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["flood_fill_bytes"] = static_cast<double>(fill_bytes) / n;
   state.counters["paste_bytes"] = static_cast<double>(paste_bytes) / n;
-  session.Signal(SIGTERM);
-  session.WaitForExit(kPatience);
 }
 BENCHMARK(TerminalBytes)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
