@@ -1,6 +1,6 @@
 // The block operations of extended mode at their largest: a flood fill of the whole board and
 // the paste of a full-board clipboard. The editor's work is timed on a headless console from
-// the key to the terminal bytes of its update (the terminal port's own screen writer, for
+// the key to the terminal bytes of its update (the terminal port's own painter, for
 // xterm-256color); the whole program in a pseudo-terminal gives the bytes that arrive.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "console/silent_port.hpp"
 #include "editor/editor.hpp"
 #include "support/temp_dir.hpp"
-#include "terminal/screen_writer.hpp"
+#include "terminal/terminal_painter.hpp"
 #include "whole_board_paste.hpp"
 // Last: the terminal description's header defines macros named like fields above.
 // clang-format off
@@ -44,14 +44,14 @@ class TimedKeys : public kvl::SilentPort {
         state_(state),
         setup_(std::move(setup)),
         timed_(std::move(timed)),
-        writer_(Strings()) {
+        painter_(Strings()) {
     std::string clear;
-    writer_.Clear(clear);
+    painter_.Clear(clear);
   }
 
   void Present(const kvl::Page& page, const kvl::PageChanges& changed) override {
     std::string out;
-    writer_.Update(page, changed, out);
+    painter_.Update(page, changed, out);
     if (timing_) bytes_ += out.size();
   }
   double TimeOfDay() override { return 36000; }
@@ -94,7 +94,7 @@ class TimedKeys : public kvl::SilentPort {
 
   benchmark::State& state_;
   std::string setup_, timed_;
-  kvl::ScreenWriter writer_;
+  kvl::TerminalPainter painter_;
   bool set_up_ = false, timing_ = false;
   std::chrono::steady_clock::time_point start_;
   std::size_t bytes_ = 0;

@@ -101,7 +101,7 @@ Terminal::Terminal(bool mouse) {
   raw_ = RawModes(saved_);
   UseUtf8Locale();
   tier_ = Tier();
-  writer_.emplace(ReadTerminalStrings(tier_));
+  painter_.emplace(ReadTerminalStrings(tier_));
   // Keys are read and decoded here, so every sequence is taken whole, on top of the ones the
   // terminal description names for its keys. The keypad stays in its normal mode (its digits
   // are digits) and printing in the last column wraps, as the drawing expects.
@@ -115,7 +115,7 @@ Terminal::Terminal(bool mouse) {
   terminal_signals::Install(leave_, saved_);
   ReadSize();
   std::string out = enter_;
-  writer_->Clear(out);
+  painter_->Clear(out);
   WriteAll(out);
 }
 
@@ -157,7 +157,7 @@ void Terminal::Present(const Page& visible, const PageChanges& changed) {
 }
 
 void Terminal::ShowTooSmall(std::string& out) {
-  writer_->Clear(out);
+  painter_->Clear(out);
   // The message in the terminal's plain light grey on black.
   out += terminfo::String("sgr0");
   if (tier_ != ColourTier::kNone)
@@ -173,7 +173,7 @@ void Terminal::ShowTooSmall(std::string& out) {
     out += terminfo::String("cup", row++, 0);
     out.append(line, std::min<std::size_t>(std::strlen(line), columns_));
   }
-  writer_->Forget();
+  painter_->Forget();
   too_small_shown_ = true;
 }
 
@@ -184,10 +184,10 @@ void Terminal::Draw(std::string& out) {
     return;
   }
   if (too_small_shown_) {
-    writer_->Clear(out);
+    painter_->Clear(out);
     too_small_shown_ = false;
   }
-  writer_->Update(page_, undrawn_, out);
+  painter_->Update(page_, undrawn_, out);
   undrawn_.reset();
 }
 
@@ -204,7 +204,7 @@ void Terminal::ReadSize() {
     lines_ = std::max(terminfo::Number("lines"), 1);
     columns_ = std::max(terminfo::Number("cols"), 1);
   }
-  writer_->SetSize(lines_, columns_);
+  painter_->SetSize(lines_, columns_);
 }
 
 // The whole screen drawn afresh at the terminal's size, in one write.
@@ -212,7 +212,7 @@ void Terminal::Repaint() {
   ReadSize();
   std::string out;
   too_small_shown_ = false;
-  writer_->Clear(out);
+  painter_->Clear(out);
   Draw(out);
   WriteAll(out);
 }

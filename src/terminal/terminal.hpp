@@ -10,8 +10,8 @@
 #include "console/port.hpp"
 #include "console/screen.hpp"
 #include "terminal/key_decoder.hpp"
-#include "terminal/screen_writer.hpp"
 #include "terminal/terminal_colours.hpp"
+#include "terminal/terminal_painter.hpp"
 
 namespace kvl {
 
@@ -60,7 +60,7 @@ class Terminal : public Port {
   termios raw_{};      // and during it
   std::string enter_;  // what starts full-screen mode
   std::string leave_;  // what ends it, on every way out
-  std::optional<ScreenWriter> writer_;
+  std::optional<TerminalPainter> painter_;
   bool presented_ = false;
   Page page_;            // the page the console presented last
   PageChanges undrawn_;  // its cells not drawn yet (while the window was too small)

@@ -12,7 +12,7 @@
 
 namespace kvl {
 
-// What the writer needs of a terminal type, taken from its description once, with every
+// What the painter needs of a terminal type, taken from its description once, with every
 // parameter a page can need already expanded. Empty strings are capabilities it lacks.
 struct TerminalStrings {
   ColourTier tier = ColourTier::kNone;
@@ -30,9 +30,9 @@ struct TerminalStrings {
 // Reads them from the terminal description in use (setupterm).
 TerminalStrings ReadTerminalStrings(ColourTier tier);
 
-class ScreenWriter {
+class TerminalPainter {
  public:
-  explicit ScreenWriter(TerminalStrings strings);
+  explicit TerminalPainter(TerminalStrings strings);
 
   // The terminal's size; page rows below it are not drawn.
   void SetSize(int height, int width) {

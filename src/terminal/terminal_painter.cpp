@@ -1,6 +1,6 @@
 // Drawing by difference: only cells that differ from what the terminal shows are written,
 // after the shortest cursor move there and one colour change carrying only what changed.
-#include "terminal/screen_writer.hpp"
+#include "terminal/terminal_painter.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -106,8 +106,8 @@ TerminalStrings ReadTerminalStrings(ColourTier tier) {
 namespace {
 
 // Splits "before ESC [ parameters m after"; the parameters are digits and semicolons.
-ScreenWriter::Rendition Split(const std::string& text) {
-  ScreenWriter::Rendition r;
+TerminalPainter::Rendition Split(const std::string& text) {
+  TerminalPainter::Rendition r;
   r.text = text;
   const std::size_t start = text.find("\x1b[");
   if (start == std::string::npos) return r;
@@ -126,7 +126,7 @@ ScreenWriter::Rendition Split(const std::string& text) {
 
 }  // namespace
 
-ScreenWriter::ScreenWriter(TerminalStrings strings)
+TerminalPainter::TerminalPainter(TerminalStrings strings)
     : strings_(std::move(strings)),
       off_(Split(strings_.attributes_off)),
       bold_(Split(strings_.bold)),
@@ -136,7 +136,7 @@ ScreenWriter::ScreenWriter(TerminalStrings strings)
   for (const std::string& s : strings_.background) background_.push_back(Split(s));
 }
 
-void ScreenWriter::Clear(std::string& out) {
+void TerminalPainter::Clear(std::string& out) {
   out += strings_.attributes_off;
   look_ = Look{};
   look_known_ = !strings_.attributes_off.empty();
@@ -157,13 +157,13 @@ void ScreenWriter::Clear(std::string& out) {
   row_ = column_ = 0;
 }
 
-void ScreenWriter::Forget() {
+void TerminalPainter::Forget() {
   known_.reset();
   cursor_known_ = false;
   look_known_ = false;
 }
 
-ScreenWriter::Look ScreenWriter::LookOf(const Cell& cell) const {
+TerminalPainter::Look TerminalPainter::LookOf(const Cell& cell) const {
   const CellLook colours = LookFor(strings_.tier, cell.foreground, cell.background);
   Look look;
   look.foreground = colours.foreground;
@@ -177,7 +177,7 @@ ScreenWriter::Look ScreenWriter::LookOf(const Cell& cell) const {
   return look;
 }
 
-void ScreenWriter::SetLook(const Look& want, std::string& out) {
+void TerminalPainter::SetLook(const Look& want, std::string& out) {
   if (look_known_ && want == look_) return;
   // An attribute is switched off only by switching them all off.
   const bool reset = !look_known_ || (look_.bold && !want.bold) || (look_.blink && !want.blink) ||
@@ -222,7 +222,7 @@ void ScreenWriter::SetLook(const Look& want, std::string& out) {
 
 // Whether the cells from..to-1 of row show what they hold in the current look, so printing
 // them again moves the cursor right; glyphs gets their bytes.
-bool ScreenWriter::Rewritable(int row, int from, int to, std::string* glyphs) const {
+bool TerminalPainter::Rewritable(int row, int from, int to, std::string* glyphs) const {
   if (!look_known_ || to - from > kLongestRewrite || to > kScreenColumns) return false;
   for (int column = from; column < to; ++column) {
     const int index = row * kScreenColumns + column;
@@ -233,7 +233,7 @@ bool ScreenWriter::Rewritable(int row, int from, int to, std::string* glyphs) co
 }
 
 // The shortest way along row from column from to column to; none when the terminal has none.
-std::optional<std::string> ScreenWriter::Horizontal(int row, int from, int to) const {
+std::optional<std::string> TerminalPainter::Horizontal(int row, int from, int to) const {
   Move best;
   if (from == to) return std::string();
   if (to < from) {
@@ -250,7 +250,7 @@ std::optional<std::string> ScreenWriter::Horizontal(int row, int from, int to) c
 }
 
 // The shortest way from row from to row to, keeping the column.
-std::optional<std::string> ScreenWriter::Vertical(int from, int to) const {
+std::optional<std::string> TerminalPainter::Vertical(int from, int to) const {
   Move best;
   if (from == to) return std::string();
   if (to > from) {
@@ -265,7 +265,7 @@ std::optional<std::string> ScreenWriter::Vertical(int from, int to) const {
   return best;
 }
 
-void ScreenWriter::MoveTo(int row, int column, std::string& out) {
+void TerminalPainter::MoveTo(int row, int column, std::string& out) {
   if (cursor_known_ && !wrap_pending_ && row == row_ && column == column_) return;
   Move best = Indexed(strings_.to_cell, row * kScreenColumns + column);
   if (cursor_known_) {
@@ -289,7 +289,7 @@ void ScreenWriter::MoveTo(int row, int column, std::string& out) {
 }
 
 // Where the cursor is after a glyph was printed at it.
-void ScreenWriter::Advance() {
+void TerminalPainter::Advance() {
   if (column_ < columns_ - 1) {
     ++column_;
   } else if (strings_.auto_margins && strings_.eats_newline) {
@@ -300,7 +300,7 @@ void ScreenWriter::Advance() {
   }
 }
 
-void ScreenWriter::Update(const Page& page, const PageChanges& changed, std::string& out) {
+void TerminalPainter::Update(const Page& page, const PageChanges& changed, std::string& out) {
   const int rows = std::min(kScreenRows, lines_);
   for (int index = 0; index < rows * kScreenColumns; ++index) {
     if (!changed[index] && !unsynced_[index] && known_[index]) continue;

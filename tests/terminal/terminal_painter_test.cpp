@@ -14,7 +14,7 @@
 #include <string>
 
 #include "console/cp437.hpp"
-#include "terminal/screen_writer.hpp"
+#include "terminal/terminal_painter.hpp"
 #include "terminal/terminfo.hpp"
 
 namespace kvl {
@@ -100,10 +100,10 @@ std::string Difference(const Emulator& drawn, const Emulator& repainted) {
 
 // What a fresh terminal shows after the page is drawn whole.
 void Repaint(const TerminalStrings& strings, const Page& page, Emulator& into) {
-  ScreenWriter writer(strings);
+  TerminalPainter painter(strings);
   std::string out;
-  writer.Clear(out);
-  writer.Update(page, PageChanges().set(), out);
+  painter.Clear(out);
+  painter.Update(page, PageChanges().set(), out);
   into.Feed(out);
 }
 
@@ -144,15 +144,15 @@ class Edits {
   std::mt19937 random_;
 };
 
-TEST(ScreenWriter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
+TEST(TerminalPainter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
   for (const TerminalType& type : kTypes) {
     const TerminalStrings strings = StringsOf(type);
     for (unsigned seed = 1; seed <= 3; ++seed) {
       Page page;
-      ScreenWriter writer(strings);
+      TerminalPainter painter(strings);
       Emulator drawn;
       std::string out;
-      writer.Clear(out);
+      painter.Clear(out);
       drawn.Feed(out);
       Edits edits(seed);
       for (int step = 0; step < 150; ++step) {
@@ -160,8 +160,8 @@ TEST(ScreenWriter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
         out.clear();
         // Now and then the screen is cleared first, as after a resize or a return from a
         // suspend: the cells the page keeps must come back unmarked.
-        if (step % 50 == 49) writer.Clear(out);
-        writer.Update(page, changed, out);
+        if (step % 50 == 49) painter.Clear(out);
+        painter.Update(page, changed, out);
         drawn.Feed(out);
         Emulator repainted;
         Repaint(strings, page, repainted);
@@ -174,7 +174,7 @@ TEST(ScreenWriter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
 }
 
 // The full repaint itself shows each cell's glyph, colours and blink as the tier gives them.
-TEST(ScreenWriter, RepaintShowsEveryCellAsTheTierGivesIt) {
+TEST(TerminalPainter, RepaintShowsEveryCellAsTheTierGivesIt) {
   for (const TerminalType& type : kTypes) {
     const TerminalStrings strings = StringsOf(type);
     Page page;
