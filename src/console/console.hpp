@@ -55,6 +55,8 @@ class Console {
   void WaitForKey(double timeout_seconds);
   // Presents the visible page and pauses for a moment of real time.
   void Pause(double seconds);
+  // The same, but a key that comes ends the pause at once (it stays for PollKey).
+  void PauseUntilKey(double seconds);
 
   // Clock.
   double TimeOfDay();

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -290,16 +291,19 @@ std::string Terminal::NextKey(double timeout_seconds) {
       if (input_left_ && ReadInput(0)) continue;
       return {};
     }
-    int wait_ms = forever ? -1 : WaitMilliseconds(deadline - now);
-    if (std::optional<double> pending = decoder_->Deadline()) {
-      // An unfinished sequence is taken as it stands once its next byte is overdue.
-      const int sequence_ms =
-          std::max(0, static_cast<int>(std::ceil((*pending - Seconds(now)) * 1000)));
-      wait_ms = wait_ms < 0 ? sequence_ms : std::min(wait_ms, sequence_ms);
-    }
-    ReadInput(wait_ms);
+    ReadInput(InputWait(forever ? -1 : WaitMilliseconds(deadline - now), Seconds(now)));
     CheckInterrupted();
   }
+}
+
+// The wait for input, shortened to the moment an unfinished sequence is to be taken as it
+// stands (its next byte overdue); -1 waits without limit.
+int Terminal::InputWait(int wait_ms, double now) const {
+  if (std::optional<double> pending = decoder_->Deadline()) {
+    const int sequence_ms = std::max(0, static_cast<int>(std::ceil((*pending - now) * 1000)));
+    wait_ms = wait_ms < 0 ? sequence_ms : std::min(wait_ms, sequence_ms);
+  }
+  return wait_ms;
 }
 
 double Terminal::TimeOfDay() {
@@ -319,6 +323,21 @@ void Terminal::Pause(double seconds) {
   rest.tv_nsec = static_cast<long>((seconds - static_cast<double>(rest.tv_sec)) * 1e9);
   // A stop signal cuts the pause short; the next key read reports it.
   while (nanosleep(&rest, &rest) != 0 && errno == EINTR && terminal_signals::Pending() == 0) {
+  }
+}
+
+// Input that comes meanwhile is read and decoded; a whole key ends the pause, as does a stop
+// signal (the next key read reports it).
+void Terminal::PauseUntilKey(double seconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(std::clamp(seconds, 0.0, 1e6)));
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    decoder_->Advance(Seconds(now));
+    if (decoder_->HasKey() || terminal_signals::Pending() != 0 || now >= deadline) return;
+    ReadInput(InputWait(WaitMilliseconds(deadline - now), Seconds(now)));
   }
 }
 

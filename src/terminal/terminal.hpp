@@ -31,6 +31,7 @@ class Terminal : public Port {
   std::string NextKey(double timeout_seconds) override;
   double TimeOfDay() override;
   void Pause(double seconds) override;
+  void PauseUntilKey(double seconds) override;
   void Bell() override;
 
   // Leaves full-screen mode and prints last on the normal screen, so it stays on view
@@ -50,6 +51,7 @@ class Terminal : public Port {
   void Resume();
   void HandleSignals();
   bool ReadInput(int wait_ms);
+  int InputWait(int wait_ms, double now) const;
 
   ColourTier tier_ = ColourTier::kNone;
   bool active_ = false;
