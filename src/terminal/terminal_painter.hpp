@@ -1,5 +1,6 @@
 // The bytes that bring a terminal from what it shows to a new page: a record of every cell
-// on the terminal, of its current colours and of its cursor, and the cheapest way there.
+// on the terminal, of its current colours and of its cursor, and the cheapest way there
+// (moves, colour changes, erases, the order of the changed rows), by byte cost.
 #pragma once
 
 #include <array>
@@ -20,9 +21,9 @@ struct TerminalStrings {
   bool eats_newline = false;      // ... only once the next glyph comes (the cursor waits there)
   bool erases_in_colour = false;  // erased cells take the current background
   std::string line_start, left, right, down, up;  // one cell each
-  std::string erase_all, attributes_off, bold, blink, reverse;
-  // Index n: n cells (moves) or row / column n, 0-based (absolute ones).
-  std::vector<std::string> left_by, right_by, down_by, up_by, to_column, to_row;
+  std::string erase_all, erase_line, attributes_off, bold, blink, reverse;
+  // Index n: n cells (moves, erases) or row / column n, 0-based (absolute ones).
+  std::vector<std::string> left_by, right_by, down_by, up_by, to_column, to_row, erase_by;
   std::vector<std::string> to_cell;                 // row * kScreenColumns + column, 0-based
   std::vector<std::string> foreground, background;  // by terminal colour number
 };
@@ -68,30 +69,50 @@ class TerminalPainter {
     bool reverse = false;
     bool operator==(const Look&) const = default;
   };
+  // What the terminal shows, as far as it is known: every drawing decision reads it, and a
+  // way of drawing an update is tried on a copy of it.
+  struct Shown {
+    std::array<Cell, kScreenRows * kScreenColumns> cells{};
+    PageChanges known;  // cells whose look on the terminal is in cells
+    bool cursor_known = false;
+    bool wrap_pending = false;  // printed in the last column; the cursor waits there
+    int row = 0, column = 0;    // 0-based
+    bool look_known = false;
+    Look look;
+  };
+  // The cells an update writes, in page order: a span of them for each row.
+  using Rows = std::vector<std::pair<std::size_t, std::size_t>>;
 
+  static Rows RowsOf(const std::vector<int>& cells);
   Look LookOf(const Cell& cell) const;
+  bool Fits(const Cell& cell) const;
+  bool Erases(const Look& look) const;
+  std::string LookChange(const Look& want) const;
   void SetLook(const Look& look, std::string& out);
+  void SetLookFor(const Cell& cell, std::string& out);
+  std::optional<std::string> PathTo(int row, int column) const;
   void MoveTo(int row, int column, std::string& out);
   std::optional<std::string> Horizontal(int row, int from, int to) const;
   std::optional<std::string> Vertical(int from, int to) const;
   bool Rewritable(int row, int from, int to, std::string* glyphs) const;
   void Advance();
+  bool Scrolls(int index) const;
+  void EraseScreen(std::string& out);
+  bool Erase(const Page& page, int index, std::string& out);
+  void DrawRow(const Page& page, const std::vector<int>& cells,
+               std::pair<std::size_t, std::size_t> span, bool erase, std::string& out);
+  void DrawRows(const Page& page, const std::vector<int>& cells, const Rows& rows, bool reorder,
+                bool erase, std::string& out);
 
   TerminalStrings strings_;
   Rendition off_, bold_, blink_, reverse_;
   std::vector<Rendition> foreground_, background_;
   int lines_ = kScreenRows;
   int columns_ = kScreenColumns;
-  std::array<Cell, kScreenRows * kScreenColumns> shown_{};
-  PageChanges known_;  // cells whose look on the terminal is in shown_
+  Shown shown_;
   // Cells the terminal may show otherwise than the last page given: after a clear, every cell,
   // although a clear in the blank colours makes each one's look known.
   PageChanges unsynced_;
-  bool cursor_known_ = false;
-  bool wrap_pending_ = false;  // printed in the last column; the cursor waits there
-  int row_ = 0, column_ = 0;   // 0-based
-  bool look_known_ = false;
-  Look look_;
 };
 
 }  // namespace kvl

@@ -90,9 +90,14 @@ std::string Difference(const Emulator& drawn, const Emulator& repainted) {
                     a.attrs.bold == b.attrs.bold && a.attrs.blink == b.attrs.blink &&
                     a.attrs.reverse == b.attrs.reverse;
     if (!same) {
+      const auto describe = [](const VTermScreenCell& c) {
+        return "glyph " + std::to_string(c.chars[0]) + " background " +
+               (VTERM_COLOR_IS_INDEXED(&c.bg) ? std::to_string(c.bg.indexed.idx)
+                                              : std::string("default")) +
+               (c.attrs.reverse ? " reversed" : "") + (c.attrs.blink ? " blinking" : "");
+      };
       return "row " + std::to_string(1 + i / kScreenColumns) + " column " +
-             std::to_string(1 + i % kScreenColumns) + ": glyph " + std::to_string(a.chars[0]) +
-             " vs " + std::to_string(b.chars[0]);
+             std::to_string(1 + i % kScreenColumns) + ": " + describe(a) + " vs " + describe(b);
     }
   }
   return {};
