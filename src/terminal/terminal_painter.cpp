@@ -19,9 +19,12 @@ namespace {
 constexpr int kSteps = kScreenColumns + 1;
 // Cells already on the terminal that may be printed again to move right, at most.
 constexpr int kLongestRewrite = 8;
-// Updates of more changed rows than this are drawn top to bottom: other orders are tried only
-// for small updates, where a colour change or a long move is a large part of the bytes.
-constexpr std::size_t kMostRowsReordered = 12;
+// Updates of more runs of changed cells (one row, one look) than this are drawn top to bottom:
+// other orders are tried only for small updates, where a colour change or a long move is a
+// large part of the bytes.
+constexpr std::size_t kMostRunsReordered = 12;
+// What ending an update in a look the last update did not use counts as, in bytes.
+constexpr std::size_t kFreshLookBytes = 8;
 
 using Move = std::optional<std::string>;
 
@@ -191,18 +194,6 @@ TerminalPainter::Look TerminalPainter::LookOf(const Cell& cell) const {
   return look;
 }
 
-// Whether printing cell in the current look shows it: its own look, or for a blank any look
-// with its background and blink but another foreground (in reverse video a blank shows its
-// foreground).
-bool TerminalPainter::Fits(const Cell& cell) const {
-  if (!shown_.look_known) return false;
-  const Look want = LookOf(cell);
-  if (shown_.look == want) return true;
-  const Look& look = shown_.look;
-  return Blank(cell) && !want.reverse && !look.reverse && look.background == want.background &&
-         look.blink == want.blink;
-}
-
 std::string TerminalPainter::LookChange(const Look& want) const {
   const Look& look = shown_.look;
   const bool known = shown_.look_known;
@@ -252,10 +243,6 @@ void TerminalPainter::SetLook(const Look& want, std::string& out) {
   out += LookChange(want);
   shown_.look = want;
   shown_.look_known = true;
-}
-
-void TerminalPainter::SetLookFor(const Cell& cell, std::string& out) {
-  if (!Fits(cell)) SetLook(LookOf(cell), out);
 }
 
 // Whether the cells from..to-1 of row show what they hold in the current look, so printing
@@ -363,10 +350,18 @@ bool TerminalPainter::Erase(const Page& page, int index, std::string& out) {
   const int column = index % kScreenColumns;
   int end = column;   // the run of cells the erase may cover
   int last = column;  // its last cell to be drawn
+  // Erased cells take the foreground too, so the run keeps to blanks of one look, and passes
+  // over cells already right only where they show that look already.
+  const Look look = LookOf(blank);
   for (; end < kScreenColumns; ++end) {
     const int at = row * kScreenColumns + end;
-    if (!Blank(page.cells[at]) || !ShowAlike(page.cells[at], blank)) break;
-    if (!shown_.known[at] || !ShowAlike(shown_.cells[at], page.cells[at])) last = end;
+    const Cell& cell = page.cells[at];
+    if (!Blank(cell) || !(LookOf(cell) == look)) break;
+    if (!shown_.known[at] || !ShowAlike(shown_.cells[at], cell)) {
+      last = end;
+    } else if (!(LookOf(shown_.cells[at]) == look)) {
+      break;
+    }
   }
   Move erase = Indexed(strings_.erase_by, last - column + 1);
   // Erasing to the end of the line reaches no cell past the page.
@@ -379,7 +374,7 @@ bool TerminalPainter::Erase(const Page& page, int index, std::string& out) {
   const Move past = Horizontal(row, column, last + 1);
   const std::size_t printed = static_cast<std::size_t>(last - column + 1);
   if (!past || erase->size() + past->size() >= printed) return false;
-  SetLookFor(blank, out);
+  SetLook(LookOf(blank), out);
   out += *erase;
   const int erased_to = line_end ? kScreenColumns - 1 : last;
   for (int at = index; at <= row * kScreenColumns + erased_to; ++at) {
@@ -389,17 +384,16 @@ bool TerminalPainter::Erase(const Page& page, int index, std::string& out) {
   return true;
 }
 
-// Draws the cells of one row, those cells[span] not drawn by now.
-void TerminalPainter::DrawRow(const Page& page, const std::vector<int>& cells,
-                              std::pair<std::size_t, std::size_t> span, bool erase,
+// Draws the cells of one run, those of cells[run] not drawn by now.
+void TerminalPainter::DrawRun(const Page& page, const std::vector<int>& cells, Span run, bool erase,
                               std::string& out) {
-  for (std::size_t k = span.first; k < span.second; ++k) {
+  for (std::size_t k = run.first; k < run.second; ++k) {
     const int index = cells[k];
     const Cell& cell = page.cells[index];
     if (shown_.known[index] && ShowAlike(shown_.cells[index], cell)) continue;
     MoveTo(index / kScreenColumns, index % kScreenColumns, out);
     if (erase && Erase(page, index, out)) continue;
-    SetLookFor(cell, out);
+    SetLook(LookOf(cell), out);
     AppendUtf8(out, Cp437ToUnicode(cell.code));
     shown_.cells[index] = cell;
     shown_.known.set(index);
@@ -407,45 +401,52 @@ void TerminalPainter::DrawRow(const Page& page, const std::vector<int>& cells,
   }
 }
 
-// Draws the rows top to bottom, or reordered: each time the row that is cheapest to start
-// from where the last one ended (the move there and the colour change for its first cell).
-void TerminalPainter::DrawRows(const Page& page, const std::vector<int>& cells, const Rows& rows,
-                               bool reorder, bool erase, std::string& out) {
+// Draws the runs in page order, or reordered: each time the run that is cheapest to start from
+// where the last one ended (the move there and the colour change for its first cell), those
+// in the look last (if any) only once the others are done.
+void TerminalPainter::DrawRuns(const Page& page, const std::vector<int>& cells, const Runs& runs,
+                               bool reorder, const std::optional<Look>& last, bool erase,
+                               std::string& out) {
   if (!reorder) {
-    for (const auto& span : rows) DrawRow(page, cells, span, erase, out);
+    for (const Span& run : runs) DrawRun(page, cells, run, erase, out);
     return;
   }
-  std::vector<bool> done(rows.size(), false);
-  for (std::size_t left = rows.size(); left > 0; --left) {
-    std::size_t next = rows.size();
+  std::vector<bool> done(runs.size(), false);
+  for (std::size_t left = runs.size(); left > 0; --left) {
+    std::size_t next = runs.size();
     std::size_t cheapest = 0;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    bool held = true;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
       if (done[r]) continue;
-      const int index = cells[rows[r].first];
+      const int index = cells[runs[r].first];
+      const Cell& cell = page.cells[index];
+      const bool holds = last && LookOf(cell) == *last;
       const Move path = PathTo(index / kScreenColumns, index % kScreenColumns);
-      const std::size_t cost =
-          (path ? path->size() : 1000) +
-          (Fits(page.cells[index]) ? 0 : LookChange(LookOf(page.cells[index])).size());
-      if (next == rows.size() || cost < cheapest) {
+      const std::size_t cost = (path ? path->size() : 1000) + LookChange(LookOf(cell)).size();
+      if (next == runs.size() || (holds == held ? cost < cheapest : held)) {
         next = r;
         cheapest = cost;
+        held = holds;
       }
     }
     done[next] = true;
-    DrawRow(page, cells, rows[next], erase, out);
+    DrawRun(page, cells, runs[next], erase, out);
   }
 }
 
-// The cells of each row among cells (in page order), as spans of it.
-TerminalPainter::Rows TerminalPainter::RowsOf(const std::vector<int>& cells) {
-  Rows rows;
+// The cells of cells (in page order) in runs, each of one row and one look.
+TerminalPainter::Runs TerminalPainter::RunsOf(const Page& page,
+                                              const std::vector<int>& cells) const {
+  Runs runs;
   for (std::size_t k = 0; k < cells.size(); ++k) {
-    if (rows.empty() || cells[k] / kScreenColumns != cells[rows.back().first] / kScreenColumns) {
-      rows.emplace_back(k, k);
+    const int index = cells[k];
+    if (runs.empty() || index / kScreenColumns != cells[k - 1] / kScreenColumns ||
+        !(LookOf(page.cells[index]) == LookOf(page.cells[cells[k - 1]]))) {
+      runs.emplace_back(k, k);
     }
-    rows.back().second = k + 1;
+    runs.back().second = k + 1;
   }
-  return rows;
+  return runs;
 }
 
 void TerminalPainter::Update(const Page& page, const PageChanges& changed, std::string& out) {
@@ -458,30 +459,48 @@ void TerminalPainter::Update(const Page& page, const PageChanges& changed, std::
     if (!Scrolls(index)) cells.push_back(index);
   }
   if (cells.empty()) return;
-  const Rows spans = RowsOf(cells);
+  const Runs runs = RunsOf(page, cells);
   bool blanks = false;
-  for (int index : cells) blanks = blanks || Blank(page.cells[index]);
+  std::vector<Look> looks;  // those of this update's cells
+  for (int index : cells) {
+    blanks = blanks || Blank(page.cells[index]);
+    const Look look = LookOf(page.cells[index]);
+    if (std::find(looks.begin(), looks.end(), look) == looks.end()) looks.push_back(look);
+  }
   const bool erases = blanks && (!strings_.erase_by.empty() || !strings_.erase_line.empty());
 
-  // Each way is tried from what the terminal shows now; the shortest is kept.
+  // Each way is tried from what the terminal shows now; the shortest is kept. A way that ends
+  // in a look the last update used too counts a few bytes shorter: the next update is likely
+  // to need it again (a cursor going back and forth leaves one look behind every time).
   const Shown start = shown_;
   std::string best;
+  std::size_t best_score = 0;
   Shown after;
   bool tried = false;
   const auto keep = [&](std::string bytes) {
-    if (!tried || bytes.size() < best.size()) {
+    const bool recurs =
+        shown_.look_known && std::find(looks_.begin(), looks_.end(), shown_.look) != looks_.end();
+    const std::size_t score = bytes.size() + (recurs ? 0 : kFreshLookBytes);
+    if (!tried || score < best_score) {
       best = std::move(bytes);
+      best_score = score;
       after = shown_;
       tried = true;
     }
     shown_ = start;
   };
+  const bool reorders = runs.size() > 1 && runs.size() <= kMostRunsReordered;
   for (const bool erase : {false, true}) {
     if (erase && !erases) continue;
-    for (const bool reorder : {false, true}) {
-      if (reorder && (spans.size() < 2 || spans.size() > kMostRowsReordered)) continue;
-      std::string bytes;
-      DrawRows(page, cells, spans, reorder, erase, bytes);
+    std::string bytes;
+    DrawRuns(page, cells, runs, false, std::nullopt, erase, bytes);
+    keep(std::move(bytes));
+    if (!reorders) continue;
+    DrawRuns(page, cells, runs, true, std::nullopt, erase, bytes = {});
+    keep(std::move(bytes));
+    if (looks.size() < 2) continue;
+    for (const Look& look : looks) {
+      DrawRuns(page, cells, runs, true, look, erase, bytes = {});
       keep(std::move(bytes));
     }
   }
@@ -496,8 +515,8 @@ void TerminalPainter::Update(const Page& page, const PageChanges& changed, std::
     std::string bytes;
     EraseScreen(bytes);
     if (shown_.known.all()) {
-      DrawRows(page, unlike, RowsOf(unlike), false, erases, bytes);
-      if (bytes.size() < best.size()) {
+      DrawRuns(page, unlike, RunsOf(page, unlike), false, std::nullopt, erases, bytes);
+      if (bytes.size() + kFreshLookBytes < best_score) {
         // The clear reached the rows below the terminal's page too.
         for (int index = rows * kScreenColumns; index < kScreenRows * kScreenColumns; ++index) {
           unsynced_.set(index);
@@ -509,6 +528,7 @@ void TerminalPainter::Update(const Page& page, const PageChanges& changed, std::
     }
   }
   shown_ = after;
+  looks_ = std::move(looks);
   out += best;
 }
 

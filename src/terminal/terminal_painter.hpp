@@ -80,16 +80,15 @@ class TerminalPainter {
     bool look_known = false;
     Look look;
   };
-  // The cells an update writes, in page order: a span of them for each row.
-  using Rows = std::vector<std::pair<std::size_t, std::size_t>>;
+  // Of the cells an update writes (in page order), those from first to second.
+  using Span = std::pair<std::size_t, std::size_t>;
+  using Runs = std::vector<Span>;
 
-  static Rows RowsOf(const std::vector<int>& cells);
+  Runs RunsOf(const Page& page, const std::vector<int>& cells) const;
   Look LookOf(const Cell& cell) const;
-  bool Fits(const Cell& cell) const;
   bool Erases(const Look& look) const;
   std::string LookChange(const Look& want) const;
   void SetLook(const Look& look, std::string& out);
-  void SetLookFor(const Cell& cell, std::string& out);
   std::optional<std::string> PathTo(int row, int column) const;
   void MoveTo(int row, int column, std::string& out);
   std::optional<std::string> Horizontal(int row, int from, int to) const;
@@ -99,10 +98,10 @@ class TerminalPainter {
   bool Scrolls(int index) const;
   void EraseScreen(std::string& out);
   bool Erase(const Page& page, int index, std::string& out);
-  void DrawRow(const Page& page, const std::vector<int>& cells,
-               std::pair<std::size_t, std::size_t> span, bool erase, std::string& out);
-  void DrawRows(const Page& page, const std::vector<int>& cells, const Rows& rows, bool reorder,
-                bool erase, std::string& out);
+  void DrawRun(const Page& page, const std::vector<int>& cells, Span run, bool erase,
+               std::string& out);
+  void DrawRuns(const Page& page, const std::vector<int>& cells, const Runs& runs, bool reorder,
+                const std::optional<Look>& last, bool erase, std::string& out);
 
   TerminalStrings strings_;
   Rendition off_, bold_, blink_, reverse_;
@@ -113,6 +112,7 @@ class TerminalPainter {
   // Cells the terminal may show otherwise than the last page given: after a clear, every cell,
   // although a clear in the blank colours makes each one's look known.
   PageChanges unsynced_;
+  std::vector<Look> looks_;  // those the last update's cells have
 };
 
 }  // namespace kvl
