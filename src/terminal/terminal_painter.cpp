@@ -52,12 +52,6 @@ bool Blank(const Cell& cell) {
   return (cell.code == 0 || cell.code == ' ') && !cell.reversed;
 }
 
-bool ShowAlike(const Cell& shown, const Cell& wanted) {
-  if (shown == wanted) return true;
-  return Blank(shown) && Blank(wanted) && (shown.background & 7) == (wanted.background & 7) &&
-         shown.blink == wanted.blink;
-}
-
 Move Joined(const Move& first, const Move& second) {
   if (!first || !second) return std::nullopt;
   return *first + *second;
@@ -192,6 +186,15 @@ TerminalPainter::Look TerminalPainter::LookOf(const Cell& cell) const {
   look.reverse =
       (strings_.tier == ColourTier::kNone && (cell.background & 7) != 0) != cell.reversed;
   return look;
+}
+
+// Two blanks look the same in the same background unless reverse video shows their
+// foregrounds (without colours, a background is shown that way).
+bool TerminalPainter::ShowAlike(const Cell& shown, const Cell& wanted) const {
+  if (shown == wanted) return true;
+  if (!Blank(shown) || !Blank(wanted)) return false;
+  const Look a = LookOf(shown), b = LookOf(wanted);
+  return !a.reverse && !b.reverse && a.background == b.background && a.blink == b.blink;
 }
 
 std::string TerminalPainter::LookChange(const Look& want) const {
@@ -391,8 +394,12 @@ void TerminalPainter::DrawRun(const Page& page, const std::vector<int>& cells, S
     const int index = cells[k];
     const Cell& cell = page.cells[index];
     if (shown_.known[index] && ShowAlike(shown_.cells[index], cell)) continue;
+    // A cursor waiting past the end of the row before gets to this row's start only with the
+    // next glyph: an erase there would erase the row before.
+    const bool waits = shown_.wrap_pending && index % kScreenColumns == 0 &&
+                       index / kScreenColumns == shown_.row + 1;
     MoveTo(index / kScreenColumns, index % kScreenColumns, out);
-    if (erase && Erase(page, index, out)) continue;
+    if (erase && !waits && Erase(page, index, out)) continue;
     SetLook(LookOf(cell), out);
     AppendUtf8(out, Cp437ToUnicode(cell.code));
     shown_.cells[index] = cell;

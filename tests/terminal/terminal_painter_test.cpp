@@ -1,6 +1,8 @@
 // Drawing by difference, checked on an emulated terminal: after any run of page changes the
 // screen holds exactly what a full repaint of the page gives, on terminals of every colour
-// tier, with blinking and reversed cells, glyphs in every column and every row.
+// tier, with blinking and reversed cells, glyphs in every column and every row, runs of
+// blanks erased and the screen cleared; and no erase where the terminal would leave the
+// erased cells in another background than the one set.
 // libvterm first: the terminfo header defines macros that would clash with its names.
 #include <vterm.h>
 // clang-format off
@@ -10,8 +12,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/cp437.hpp"
 #include "terminal/terminal_painter.hpp"
@@ -24,9 +28,12 @@ struct TerminalType {
   const char* name;
   bool sixteen = false;  // its first 16 colours only, as a 16-colour terminal has them
 };
-// The colour tiers 256, 16, 8 (three kinds of terminal) and none.
+// The colour tiers 256, 16, 8 (three kinds of terminal) and none. Erasing in the current
+// background (bce): xterm-256color, linux, xterm; not screen, screen.xterm-256color, vt100.
+// Erasing a number of characters (ech): not screen, vt100.
 constexpr TerminalType kTypes[] = {
-    {"xterm-256color"}, {"xterm-256color", true}, {"linux"}, {"screen"}, {"xterm"}, {"vt100"},
+    {"xterm-256color"}, {"xterm-256color", true},  {"linux"}, {"screen"},
+    {"xterm"},          {"screen.xterm-256color"}, {"vt100"},
 };
 
 // The strings of a terminal type, read the way the terminal port reads them.
@@ -48,6 +55,12 @@ class Emulator {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
+  }
+  // Whether the background set now is the terminal's default.
+  bool DefaultBackground() const {
+    VTermValue background{};
+    vterm_state_get_penattr(vterm_obtain_state(vt_), VTERM_ATTR_BACKGROUND, &background);
+    return VTERM_COLOR_IS_DEFAULT_BG(&background.color);
   }
   ~Emulator() { vterm_free(vt_); }
   Emulator(const Emulator&) = delete;
@@ -103,13 +116,40 @@ std::string Difference(const Emulator& drawn, const Emulator& repainted) {
   return {};
 }
 
+// Feeds bytes to the emulator and counts the erases among them. The emulator erases in the
+// current background whatever the terminal type, so where the type's erases give the default
+// colours instead, an erase with another background set fails the test.
+int FeedCountingErases(const TerminalStrings& strings, const std::string& bytes, Emulator& into) {
+  std::vector<std::string> erases = strings.erase_by;
+  erases.push_back(strings.erase_line);
+  erases.push_back(strings.erase_all);
+  std::erase(erases, std::string());
+  int count = 0;
+  std::size_t fed = 0;
+  for (std::size_t at = bytes.find('\x1b'); at != std::string::npos;
+       at = bytes.find('\x1b', at + 1)) {
+    const bool erase = std::any_of(erases.begin(), erases.end(), [&](const std::string& e) {
+      return bytes.compare(at, e.size(), e) == 0;
+    });
+    if (!erase) continue;
+    into.Feed(bytes.substr(fed, at - fed));
+    fed = at;
+    ++count;
+    if (!strings.erases_in_colour || strings.tier == ColourTier::kNone) {
+      EXPECT_TRUE(into.DefaultBackground()) << "an erase in colour, at byte " << at;
+    }
+  }
+  into.Feed(bytes.substr(fed));
+  return count;
+}
+
 // What a fresh terminal shows after the page is drawn whole.
 void Repaint(const TerminalStrings& strings, const Page& page, Emulator& into) {
   TerminalPainter painter(strings);
   std::string out;
   painter.Clear(out);
   painter.Update(page, PageChanges().set(), out);
-  into.Feed(out);
+  FeedCountingErases(strings, out, into);
 }
 
 // Random edits as an editor makes them: single cells, short runs in one look, whole rows,
@@ -127,13 +167,16 @@ class Edits {
       const int length = kind == 0  ? kScreenRows * kScreenColumns
                          : kind < 4 ? kScreenColumns
                                     : Pick(1, 8);
+      // Some runs are blanks in one look, as a cleared area or a pasted blank block is.
+      const bool blanks = Pick(0, 3) == 0;
       Cell look = RandomCell();
       for (int i = start; i < start + length; ++i) {
         const int index = i % (kScreenRows * kScreenColumns);
-        if (Pick(0, 3) == 0) look = RandomCell();
+        if (!blanks && Pick(0, 3) == 0) look = RandomCell();
+        const auto code =
+            static_cast<std::uint8_t>(blanks ? (Pick(0, 1) == 0 ? 0 : ' ') : Pick(0, 255));
         if (Pick(0, 9) != 0)
-          page.cells[index] = {static_cast<std::uint8_t>(Pick(0, 255)), look.foreground, look.blink,
-                               look.background, look.reversed};
+          page.cells[index] = {code, look.foreground, look.blink, look.background, look.reversed};
         changed.set(index);
       }
     }
@@ -152,6 +195,7 @@ class Edits {
 TEST(TerminalPainter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
   for (const TerminalType& type : kTypes) {
     const TerminalStrings strings = StringsOf(type);
+    int erases = 0;
     for (unsigned seed = 1; seed <= 3; ++seed) {
       Page page;
       TerminalPainter painter(strings);
@@ -167,13 +211,17 @@ TEST(TerminalPainter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
         // suspend: the cells the page keeps must come back unmarked.
         if (step % 50 == 49) painter.Clear(out);
         painter.Update(page, changed, out);
-        drawn.Feed(out);
+        erases += FeedCountingErases(strings, out, drawn);
         Emulator repainted;
         Repaint(strings, page, repainted);
         const std::string difference = Difference(drawn, repainted);
         ASSERT_EQ(difference, "") << type.name << type.sixteen << ", seed " << seed << ", step "
                                   << step;
       }
+    }
+    // Where erases can show the page's blanks, they were used.
+    if (strings.erases_in_colour || strings.tier == ColourTier::kNone) {
+      EXPECT_GT(erases, 0) << type.name;
     }
   }
 }
