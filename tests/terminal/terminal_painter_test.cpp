@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -223,6 +224,85 @@ TEST(TerminalPainter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
     if (strings.erases_in_colour || strings.tier == ColourTier::kNone) {
       EXPECT_GT(erases, 0) << type.name;
     }
+  }
+}
+
+// Updates where a cheaper way than printing every changed cell in page order exists: the
+// bytes stay within what that way costs, and the screen ends as the page.
+TEST(TerminalPainter, TakesTheCheapestWayOnXterm) {
+  const TerminalStrings strings = StringsOf({"xterm-256color"});
+  const Cell shade{0xB2, 14, false, 1, false};
+  const Cell blank{' ', 7, false, 0, false};
+  const auto fill = [](Page& page, int first_row, int last_row, int first_column, int last_column,
+                       const Cell& cell) {
+    for (int row = first_row; row <= last_row; ++row) {
+      for (int column = first_column; column <= last_column; ++column) {
+        page.cells[row * kScreenColumns + column] = cell;
+      }
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Page&)> before, after;
+    std::size_t most_bytes;
+  };
+  const Case cases[] = {
+      // 1 357 blanks, erased a row at a time: about 6 bytes a row.
+      {"a blank block over a full board", [&](Page& p) { fill(p, 0, 22, 1, 59, shade); },
+       [&](Page& p) { fill(p, 0, 22, 1, 59, blank); }, 200},
+      // Rows of blanks in another background reach the end of the row: erased to its end.
+      {"blank rows to the end", [&](Page& p) { fill(p, 0, 9, 0, 79, shade); },
+       [&](Page& p) {
+         fill(p, 0, 9, 40, 79, {' ', 7, false, 4, false});
+       },
+       200},
+      // Text over most of the screen, then a nearly blank page: cleared first (the reset, the
+      // blank colours and the clear; the one cell).
+      {"a nearly blank page after text",
+       [&](Page& p) {
+         fill(p, 0, 23, 0, 79, {'x', 7, false, 0, false});
+       },
+       [&](Page& p) {
+         fill(p, 0, 23, 0, 79, blank);
+         p.cells[500] = shade;
+       },
+       70},
+      // The bottom cell in the colours in effect, the top one in others: the bottom one first,
+      // so the colours change once.
+      {"the colours in effect first",
+       [&](Page& p) {
+         p.cells[0] = shade;
+         p.cells[1900] = {'a', 0, false, 7, false};
+       },
+       [&](Page& p) {
+         p.cells[0] = {'b', 14, false, 1, false};
+         p.cells[1900] = {'c', 14, false, 3, false};
+         p.cells[1901] = {'d', 0, false, 7, false};
+       },
+       50},
+  };
+  for (const Case& c : cases) {
+    Page page;
+    c.before(page);
+    TerminalPainter painter(strings);
+    Emulator drawn;
+    std::string out;
+    painter.Clear(out);
+    painter.Update(page, PageChanges().set(), out);
+    drawn.Feed(out);
+    // The last cell drawn before sets the colours in effect.
+    out.clear();
+    const Page before = page;
+    c.after(page);
+    PageChanges changed;
+    for (int i = 0; i < kScreenRows * kScreenColumns; ++i)
+      changed[i] = page.cells[i] != before.cells[i];
+    painter.Update(page, changed, out);
+    drawn.Feed(out);
+    EXPECT_LE(out.size(), c.most_bytes) << c.what;
+    Emulator repainted;
+    Repaint(strings, page, repainted);
+    EXPECT_EQ(Difference(drawn, repainted), "") << c.what;
   }
 }
 
