@@ -188,13 +188,14 @@ TerminalPainter::Look TerminalPainter::LookOf(const Cell& cell) const {
   return look;
 }
 
-// Two blanks look the same in the same background unless reverse video shows their
-// foregrounds (without colours, a background is shown that way).
+// Two blanks look the same in the same background, unless reverse video shows their
+// foregrounds: without colours, every background but black is shown that way.
 bool TerminalPainter::ShowAlike(const Cell& shown, const Cell& wanted) const {
   if (shown == wanted) return true;
-  if (!Blank(shown) || !Blank(wanted)) return false;
-  const Look a = LookOf(shown), b = LookOf(wanted);
-  return !a.reverse && !b.reverse && a.background == b.background && a.blink == b.blink;
+  if (!Blank(shown) || !Blank(wanted) || shown.blink != wanted.blink) return false;
+  const int background = shown.background & 7;
+  return background == (wanted.background & 7) &&
+         (strings_.tier != ColourTier::kNone || background == 0);
 }
 
 std::string TerminalPainter::LookChange(const Look& want) const {
@@ -380,6 +381,7 @@ bool TerminalPainter::Erase(const Page& page, int index, std::string& out) {
   SetLook(LookOf(blank), out);
   out += *erase;
   const int erased_to = line_end ? kScreenColumns - 1 : last;
+  ++erased_;
   for (int at = index; at <= row * kScreenColumns + erased_to; ++at) {
     shown_.cells[at] = page.cells[at];
     shown_.known.set(at);
@@ -447,8 +449,12 @@ TerminalPainter::Runs TerminalPainter::RunsOf(const Page& page,
   Runs runs;
   for (std::size_t k = 0; k < cells.size(); ++k) {
     const int index = cells[k];
-    if (runs.empty() || index / kScreenColumns != cells[k - 1] / kScreenColumns ||
-        !(LookOf(page.cells[index]) == LookOf(page.cells[cells[k - 1]]))) {
+    const Cell& cell = page.cells[index];
+    const Cell& before = page.cells[cells[k == 0 ? 0 : k - 1]];
+    const bool same_look = cell.foreground == before.foreground &&
+                           cell.background == before.background && cell.blink == before.blink &&
+                           cell.reversed == before.reversed;
+    if (runs.empty() || index / kScreenColumns != cells[k - 1] / kScreenColumns || !same_look) {
       runs.emplace_back(k, k);
     }
     runs.back().second = k + 1;
@@ -467,14 +473,15 @@ void TerminalPainter::Update(const Page& page, const PageChanges& changed, std::
   }
   if (cells.empty()) return;
   const Runs runs = RunsOf(page, cells);
+  const bool reorders = runs.size() > 1 && runs.size() <= kMostRunsReordered;
   bool blanks = false;
-  std::vector<Look> looks;  // those of this update's cells
-  for (int index : cells) {
-    blanks = blanks || Blank(page.cells[index]);
-    const Look look = LookOf(page.cells[index]);
+  for (int index : cells) blanks = blanks || Blank(page.cells[index]);
+  const bool erases = blanks && (!strings_.erase_by.empty() || !strings_.erase_line.empty());
+  std::vector<Look> looks;  // those of this update's cells, where it is small
+  for (std::size_t r = 0; reorders && r < runs.size(); ++r) {
+    const Look look = LookOf(page.cells[cells[runs[r].first]]);
     if (std::find(looks.begin(), looks.end(), look) == looks.end()) looks.push_back(look);
   }
-  const bool erases = blanks && (!strings_.erase_by.empty() || !strings_.erase_line.empty());
 
   // Each way is tried from what the terminal shows now; the shortest is kept. A way that ends
   // in a look the last update used too counts a few bytes shorter: the next update is likely
@@ -496,9 +503,12 @@ void TerminalPainter::Update(const Page& page, const PageChanges& changed, std::
     }
     shown_ = start;
   };
-  const bool reorders = runs.size() > 1 && runs.size() <= kMostRunsReordered;
-  for (const bool erase : {false, true}) {
+  // With erases first: where they erased nothing, or came to no more than a byte a cell (the
+  // least printing every cell costs), there is no need to try without them.
+  for (const bool erase : {true, false}) {
     if (erase && !erases) continue;
+    if (erase) erased_ = 0;
+    if (!erase && tried && (erased_ == 0 || best_score <= cells.size())) continue;
     std::string bytes;
     DrawRuns(page, cells, runs, false, std::nullopt, erase, bytes);
     keep(std::move(bytes));
@@ -511,14 +521,24 @@ void TerminalPainter::Update(const Page& page, const PageChanges& changed, std::
       keep(std::move(bytes));
     }
   }
-  // A clear in the blank colours, then every cell that is not such a blank: worth a try once
-  // there are fewer of those than bytes in the best way so far.
+  // A clear in the blank colours, then every cell that is not such a blank: worth a try when
+  // it saves drawing more of those blanks than it makes cells to draw again, and there are
+  // fewer cells to draw than bytes in the best way so far.
   const Cell blank{};
   std::vector<int> unlike;
-  for (int index = 0; index < rows * kScreenColumns; ++index) {
-    if (!ShowAlike(blank, page.cells[index]) && !Scrolls(index)) unlike.push_back(index);
+  PageChanges drawn;
+  std::size_t saved = 0;
+  for (int index : cells) {
+    drawn.set(index);
+    if (ShowAlike(blank, page.cells[index])) ++saved;
   }
-  if (unlike.size() < best.size()) {
+  std::size_t again = 0;
+  for (int index = 0; saved > 0 && index < rows * kScreenColumns; ++index) {
+    if (ShowAlike(blank, page.cells[index]) || Scrolls(index)) continue;
+    unlike.push_back(index);
+    if (!drawn[index]) ++again;
+  }
+  if (saved > again && unlike.size() < best.size()) {
     std::string bytes;
     EraseScreen(bytes);
     if (shown_.known.all()) {

@@ -113,7 +113,8 @@ class TerminalPainter {
   // Cells the terminal may show otherwise than the last page given: after a clear, every cell,
   // although a clear in the blank colours makes each one's look known.
   PageChanges unsynced_;
-  std::vector<Look> looks_;  // those the last update's cells have
+  std::vector<Look> looks_;  // those the last update's cells have, where it was small
+  int erased_ = 0;           // erases made in trying a way
 };
 
 }  // namespace kvl
