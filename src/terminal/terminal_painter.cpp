@@ -495,13 +495,15 @@ void TerminalPainter::Update(const Page& page, const PageChanges& changed, std::
     const bool recurs =
         shown_.look_known && std::find(looks_.begin(), looks_.end(), shown_.look) != looks_.end();
     const std::size_t score = bytes.size() + (recurs ? 0 : kFreshLookBytes);
-    if (!tried || score < best_score) {
+    const bool kept = !tried || score < best_score;
+    if (kept) {
       best = std::move(bytes);
       best_score = score;
       after = shown_;
       tried = true;
     }
     shown_ = start;
+    return kept;
   };
   // With erases first: where they erased nothing, or came to no more than a byte a cell (the
   // least printing every cell costs), there is no need to try without them.
@@ -543,13 +545,12 @@ void TerminalPainter::Update(const Page& page, const PageChanges& changed, std::
     EraseScreen(bytes);
     if (shown_.known.all()) {
       DrawRuns(page, unlike, RunsOf(page, unlike), false, std::nullopt, erases, bytes);
-      if (bytes.size() + kFreshLookBytes < best_score) {
+      if (keep(std::move(bytes))) {
         // The clear reached the rows below the terminal's page too.
         for (int index = rows * kScreenColumns; index < kScreenRows * kScreenColumns; ++index) {
           unsynced_.set(index);
         }
       }
-      keep(std::move(bytes));
     } else {
       shown_ = start;
     }
