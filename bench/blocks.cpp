@@ -1,12 +1,11 @@
 // The block operations of extended mode at their largest: a flood fill of the whole board and
 // the paste of a full-board clipboard. The editor's work is timed on a headless console from
-// the key to the terminal bytes of its update (the terminal port's own screen writer, for
+// the key to the terminal bytes of its update (the terminal port's own painter, for
 // xterm-256color); the whole program in a pseudo-terminal gives the bytes that arrive.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -19,9 +18,9 @@
 #include "extended/extended_editor.hpp"
 #include "keys/key_map.hpp"
 #include "shell/headless_start.hpp"
-#include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
-#include "terminal/screen_writer.hpp"
+#include "terminal/terminal_painter.hpp"
+#include "whole_board_paste.hpp"
 // Last: the terminal description's header defines macros named like fields above.
 // clang-format off
 #include <curses.h>
@@ -49,14 +48,14 @@ class TimedKeys : public kvl::SilentPort {
         state_(state),
         setup_(std::move(setup)),
         timed_(std::move(timed)),
-        writer_(Strings()) {
+        painter_(Strings()) {
     std::string clear;
-    writer_.Clear(clear);
+    painter_.Clear(clear);
   }
 
   void Present(const kvl::Page& page, const kvl::PageChanges& changed) override {
     std::string out;
-    writer_.Update(page, changed, out);
+    painter_.Update(page, changed, out);
     if (timing_) bytes_ += out.size();
   }
   double TimeOfDay() override { return 36000; }
@@ -99,7 +98,7 @@ class TimedKeys : public kvl::SilentPort {
 
   benchmark::State& state_;
   std::string setup_, timed_;
-  kvl::ScreenWriter writer_;
+  kvl::TerminalPainter painter_;
   bool set_up_ = false, timing_ = false;
   std::chrono::steady_clock::time_point start_;
   std::size_t bytes_ = 0;
@@ -158,48 +157,16 @@ BENCHMARK(Paste1000Characters)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // The whole program: the bytes that arrive for each O and each G of the same sequence, until
 // the board's corners show the change.
 void TerminalBytes(benchmark::State& state) {
-  using kvl::test::PtySession;
-  using std::chrono::milliseconds;
-  constexpr milliseconds kPatience{10000};
   kvl::test::TempDir dir;
-  PtySession session(KVLEDIT_PATH, {"-e"}, dir.path());
-  if (!kvl::test::EnterWorld(session, U"bench", kPatience)) throw std::runtime_error("no banner");
-  if (!session.WaitForText("Undo 0", kPatience)) throw std::runtime_error("no screen");
-  auto corners = [&](char32_t glyph) {
-    return session.CellAt(1, 2).glyph == glyph && session.CellAt(23, 59).glyph == glyph;
-  };
-  // The board copied as kCopyBoard does, the keys as the terminal sends them.
-  session.Key(VTERM_KEY_HOME);
-  session.Key(VTERM_KEY_PAGEUP);
-  session.Type(U"m");
-  session.Key(VTERM_KEY_END);
-  session.Key(VTERM_KEY_PAGEDOWN);
-  session.Type(U"mk");
-  session.Key(VTERM_KEY_ESCAPE);
-  session.Pump(milliseconds(100));  // a lone Escape, not Alt with the next key
-  session.Key(VTERM_KEY_HOME);
-  session.Key(VTERM_KEY_PAGEUP);
-  session.Pump(milliseconds(100));
+  kvl::bench::WholeBoardPaste board(dir.path(), std::chrono::milliseconds(10000));
   std::size_t fill_bytes = 0, paste_bytes = 0;
   for (auto _ : state) {
-    std::size_t before = session.BytesReceived();
-    session.Type(U"o");
-    if (!session.WaitFor([&] { return corners(U'\u2593'); }, kPatience))
-      throw std::runtime_error("no fill");
-    session.Pump(milliseconds(5));
-    fill_bytes += session.BytesReceived() - before;
-    before = session.BytesReceived();
-    session.Type(U"g");
-    if (!session.WaitFor([&] { return corners(U' '); }, kPatience))
-      throw std::runtime_error("no paste");
-    session.Pump(milliseconds(5));
-    paste_bytes += session.BytesReceived() - before;
+    fill_bytes += board.Fill();
+    paste_bytes += board.Paste();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["flood_fill_bytes"] = static_cast<double>(fill_bytes) / n;
   state.counters["paste_bytes"] = static_cast<double>(paste_bytes) / n;
-  session.Signal(SIGTERM);
-  session.WaitForExit(kPatience);
 }
 BENCHMARK(TerminalBytes)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -1,20 +1,25 @@
 // Bytes the terminal port writes for a one-cell change, a full repaint, a cursor move on an
-// empty and on a coloured board, the first editing screen and one blink, and the CPU it uses
-// while waiting for keys, measured in a pseudo-terminal.
+// empty and on a coloured board (with and without extended mode's info line), the first
+// editing screen, one blink, a burst of keys and a blank block pasted over a full board; how
+// soon a key typed during the blink's pause is answered; and the CPU the port uses while
+// waiting for keys. All measured in a pseudo-terminal.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "cursor_move_bytes.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_image.hpp"
+#include "whole_board_paste.hpp"
 
 namespace {
 
@@ -169,16 +174,19 @@ void WriteColouredWorld(const std::filesystem::path& file) {
   std::ofstream(file, std::ios::binary) << world.Bytes();
 }
 
-// The editor on its editing screen of world name (a new world when there is no such file).
+// The editor on its editing screen of a world, the coloured one or a new (empty) one, in the
+// default or in extended mode.
 struct EditingScreen {
   kvl::test::TempDir dir;
   std::unique_ptr<PtySession> session;
   std::size_t first_screen_bytes = 0;
 
   // Ends with the cursor on row 12, column 40, away from the player (who starts at column 30).
-  explicit EditingScreen(bool coloured) {
+  explicit EditingScreen(bool coloured, bool extended = false) {
     if (coloured) WriteColouredWorld(dir.path() / "COLOURED.KVL");
-    session = std::make_unique<PtySession>(KVLEDIT_PATH, std::vector<std::string>{}, dir.path());
+    session = std::make_unique<PtySession>(
+        KVLEDIT_PATH, extended ? std::vector<std::string>{"-e"} : std::vector<std::string>{},
+        dir.path());
     if (!session->WaitForText("-->", kPatience)) throw std::runtime_error("no prompt");
     session->Type(coloured ? U"coloured" : U"empty");
     session->Key(VTERM_KEY_ENTER);
@@ -186,7 +194,8 @@ struct EditingScreen {
     session->Pump(milliseconds(50));
     const std::size_t before = session->BytesReceived();
     session->Type(U" ");
-    if (!session->WaitForText("Toggle Flashing", kPatience)) throw std::runtime_error("no screen");
+    if (!session->WaitForText(extended ? "Undo 0" : "Toggle Flashing", kPatience))
+      throw std::runtime_error("no screen");
     session->Pump(milliseconds(20));  // the rest of the same update
     first_screen_bytes = session->BytesReceived() - before;
     for (int step = 0; step < 10; ++step) session->Key(VTERM_KEY_RIGHT);
@@ -199,21 +208,47 @@ struct EditingScreen {
 };
 
 // One cursor move right or left on row 12 (columns 40 and 41), in turn: the bytes until the cursor
-// glyph shows at its new cell and has left the old one; also the bytes of the first editing
-// screen.
-void ArrowBytes(benchmark::State& state, bool coloured) {
+// glyph shows at its new cell and has left the old one (in extended mode the info line's new
+// column and cell come in the same update); also the bytes of the first editing screen.
+void ArrowBytes(benchmark::State& state, bool coloured, bool extended) {
   constexpr int kRow = 12;
-  EditingScreen screen(coloured);
+  EditingScreen screen(coloured, extended);
   PtySession& session = *screen.session;
   kvl::bench::CountBackAndForthMoves(state, session, kRow, 40, kPatience);
   state.counters["first_screen_bytes"] = static_cast<double>(screen.first_screen_bytes);
 }
-BENCHMARK_CAPTURE(ArrowBytes, empty_board, false)
+BENCHMARK_CAPTURE(ArrowBytes, empty_board, false, false)
     ->Iterations(30)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ArrowBytes, coloured_board, true)
+BENCHMARK_CAPTURE(ArrowBytes, coloured_board, true, false)
     ->Iterations(30)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ArrowBytes, extended_empty_board, false, true)
+    ->Iterations(30)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ArrowBytes, extended_coloured_board, true, true)
+    ->Iterations(30)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The first editing screen of a new world, drawn over the banner: its bytes, the median of
+// five starts (a blink can fall into one).
+void NewWorldFirstScreen(benchmark::State& state, bool extended) {
+  std::vector<std::size_t> bytes;
+  for (auto _ : state) bytes.push_back(EditingScreen(false, extended).first_screen_bytes);
+  std::sort(bytes.begin(), bytes.end());
+  state.counters["median_bytes"] = static_cast<double>(bytes[bytes.size() / 2]);
+  state.counters["max_bytes"] = static_cast<double>(bytes.back());
+}
+BENCHMARK_CAPTURE(NewWorldFirstScreen, default_mode, false)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NewWorldFirstScreen, extended_mode, true)
+    ->Iterations(5)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -239,10 +274,10 @@ void BlinkBytes(benchmark::State& state) {
 }
 BENCHMARK(BlinkBytes)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// A burst: 1000 arrow keys typed at once (right and left in turn, in one write), then the
+// A burst: 1001 arrow keys typed at once (right and left in turn, in one write), then the
 // bytes and the updates that come.
-void ArrowBurst(benchmark::State& state) {
-  EditingScreen screen(true);
+void ArrowBurst(benchmark::State& state, bool extended) {
+  EditingScreen screen(true, extended);
   PtySession& session = *screen.session;
   session.Pump(milliseconds(100));
   for (auto _ : state) {
@@ -262,7 +297,66 @@ void ArrowBurst(benchmark::State& state) {
     state.counters["updates"] = updates;
   }
 }
-BENCHMARK(ArrowBurst)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ArrowBurst, default_mode, false)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ArrowBurst, extended_mode, true)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A key typed just after the blink hid the cursor (its glyph gone from its cell): the time
+// from the key to the first byte that answers it, and whether the glyph came back at the
+// key's cell. Each iteration waits for the next blink, moving right and left in turn.
+void KeyDuringBlink(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kRow = 12;
+  constexpr char32_t kCursor = U'\u253C';
+  EditingScreen screen(true);
+  PtySession& session = *screen.session;
+  std::vector<double> waits;
+  int at = 40;
+  for (auto _ : state) {
+    if (!session.WaitFor([&] { return session.CellAt(kRow, at).glyph != kCursor; }, kPatience))
+      throw std::runtime_error("no blink");
+    const int to = at == 40 ? 41 : 40;
+    const std::size_t before = session.BytesReceived();
+    const Clock::time_point sent = Clock::now();
+    session.Send(to > at ? "\x1b[C" : "\x1b[D");
+    if (!session.WaitFor([&] { return session.BytesReceived() != before; }, kPatience))
+      throw std::runtime_error("no answer");
+    waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+    if (!session.WaitFor(
+            [&] {
+              return session.CellAt(kRow, to).glyph == kCursor &&
+                     session.CellAt(kRow, at).glyph != kCursor;
+            },
+            kPatience))
+      throw std::runtime_error("the cursor did not move");
+    at = to;
+  }
+  std::sort(waits.begin(), waits.end());
+  state.counters["median_first_byte_ms"] = waits[waits.size() / 2];
+  state.counters["max_first_byte_ms"] = waits.back();
+}
+BENCHMARK(KeyDuringBlink)->Iterations(7)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Extended mode on a new world: a blank block (the board copied whole while blank) pasted over
+// the board a flood fill has just filled, the bytes until the board's corners are blank again.
+void BlankBlockPaste(benchmark::State& state) {
+  kvl::test::TempDir dir;
+  kvl::bench::WholeBoardPaste paste(dir.path(), kPatience);
+  std::vector<std::size_t> bytes;
+  for (auto _ : state) {
+    paste.Fill();
+    bytes.push_back(paste.Paste());
+  }
+  std::sort(bytes.begin(), bytes.end());
+  state.counters["median_bytes"] = static_cast<double>(bytes[bytes.size() / 2]);
+  state.counters["max_bytes"] = static_cast<double>(bytes.back());
+}
+BENCHMARK(BlankBlockPaste)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -109,6 +109,11 @@ void Console::VideoBiosCall(int ax, int bx) {
   bios_calls_.emplace_back(ax, bx);
 }
 
+void Console::PauseUntilKey(double seconds) {
+  Present();
+  port_.PauseUntilKey(seconds);
+}
+
 double Console::TimeOfDay() {
   return port_.TimeOfDay();
 }

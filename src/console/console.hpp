@@ -58,6 +58,8 @@ class Console {
   void WaitForKey(double timeout_seconds);
   // Presents the visible page and pauses for a moment of real time.
   void Pause(double seconds);
+  // The same, but a key that comes ends the pause at once (it stays for PollKey).
+  void PauseUntilKey(double seconds);
   // Presents the visible page now, so what was written before slow work is on view during it.
   void Present();
 

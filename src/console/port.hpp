@@ -75,6 +75,8 @@ class Port {
 
   // A short real pause (the page has been presented first).
   virtual void Pause(double seconds) = 0;
+  // The same pause, ended as soon as a key comes; the key is left for NextKey.
+  virtual void PauseUntilKey(double seconds) { Pause(seconds); }
 
   virtual void Bell() = 0;
 };

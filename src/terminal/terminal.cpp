@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -101,7 +102,7 @@ Terminal::Terminal(bool mouse) {
   raw_ = RawModes(saved_);
   UseUtf8Locale();
   tier_ = Tier();
-  writer_.emplace(ReadTerminalStrings(tier_));
+  painter_.emplace(ReadTerminalStrings(tier_));
   // Keys are read and decoded here, so every sequence is taken whole, on top of the ones the
   // terminal description names for its keys. The keypad stays in its normal mode (its digits
   // are digits) and printing in the last column wraps, as the drawing expects.
@@ -115,7 +116,7 @@ Terminal::Terminal(bool mouse) {
   terminal_signals::Install(leave_, saved_);
   ReadSize();
   std::string out = enter_;
-  writer_->Clear(out);
+  painter_->Clear(out);
   WriteAll(out);
 }
 
@@ -157,7 +158,7 @@ void Terminal::Present(const Page& visible, const PageChanges& changed) {
 }
 
 void Terminal::ShowTooSmall(std::string& out) {
-  writer_->Clear(out);
+  painter_->Clear(out);
   // The message in the terminal's plain light grey on black.
   out += terminfo::String("sgr0");
   if (tier_ != ColourTier::kNone)
@@ -173,7 +174,7 @@ void Terminal::ShowTooSmall(std::string& out) {
     out += terminfo::String("cup", row++, 0);
     out.append(line, std::min<std::size_t>(std::strlen(line), columns_));
   }
-  writer_->Forget();
+  painter_->Forget();
   too_small_shown_ = true;
 }
 
@@ -184,10 +185,10 @@ void Terminal::Draw(std::string& out) {
     return;
   }
   if (too_small_shown_) {
-    writer_->Clear(out);
+    painter_->Clear(out);
     too_small_shown_ = false;
   }
-  writer_->Update(page_, undrawn_, out);
+  painter_->Update(page_, undrawn_, out);
   undrawn_.reset();
 }
 
@@ -204,7 +205,7 @@ void Terminal::ReadSize() {
     lines_ = std::max(terminfo::Number("lines"), 1);
     columns_ = std::max(terminfo::Number("cols"), 1);
   }
-  writer_->SetSize(lines_, columns_);
+  painter_->SetSize(lines_, columns_);
 }
 
 // The whole screen drawn afresh at the terminal's size, in one write.
@@ -212,7 +213,7 @@ void Terminal::Repaint() {
   ReadSize();
   std::string out;
   too_small_shown_ = false;
-  writer_->Clear(out);
+  painter_->Clear(out);
   Draw(out);
   WriteAll(out);
 }
@@ -290,16 +291,19 @@ std::string Terminal::NextKey(double timeout_seconds) {
       if (input_left_ && ReadInput(0)) continue;
       return {};
     }
-    int wait_ms = forever ? -1 : WaitMilliseconds(deadline - now);
-    if (std::optional<double> pending = decoder_->Deadline()) {
-      // An unfinished sequence is taken as it stands once its next byte is overdue.
-      const int sequence_ms =
-          std::max(0, static_cast<int>(std::ceil((*pending - Seconds(now)) * 1000)));
-      wait_ms = wait_ms < 0 ? sequence_ms : std::min(wait_ms, sequence_ms);
-    }
-    ReadInput(wait_ms);
+    ReadInput(InputWait(forever ? -1 : WaitMilliseconds(deadline - now), Seconds(now)));
     CheckInterrupted();
   }
+}
+
+// The wait for input, shortened to the moment an unfinished sequence is to be taken as it
+// stands (its next byte overdue); -1 waits without limit.
+int Terminal::InputWait(int wait_ms, double now) const {
+  if (std::optional<double> pending = decoder_->Deadline()) {
+    const int sequence_ms = std::max(0, static_cast<int>(std::ceil((*pending - now) * 1000)));
+    wait_ms = wait_ms < 0 ? sequence_ms : std::min(wait_ms, sequence_ms);
+  }
+  return wait_ms;
 }
 
 double Terminal::TimeOfDay() {
@@ -319,6 +323,21 @@ void Terminal::Pause(double seconds) {
   rest.tv_nsec = static_cast<long>((seconds - static_cast<double>(rest.tv_sec)) * 1e9);
   // A stop signal cuts the pause short; the next key read reports it.
   while (nanosleep(&rest, &rest) != 0 && errno == EINTR && terminal_signals::Pending() == 0) {
+  }
+}
+
+// Input that comes meanwhile is read and decoded; a whole key ends the pause, as does a stop
+// signal (the next key read reports it).
+void Terminal::PauseUntilKey(double seconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(std::clamp(seconds, 0.0, 1e6)));
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    decoder_->Advance(Seconds(now));
+    if (decoder_->HasKey() || terminal_signals::Pending() != 0 || now >= deadline) return;
+    ReadInput(InputWait(WaitMilliseconds(deadline - now), Seconds(now)));
   }
 }
 

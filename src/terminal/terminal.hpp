@@ -10,8 +10,8 @@
 #include "console/port.hpp"
 #include "console/screen.hpp"
 #include "terminal/key_decoder.hpp"
-#include "terminal/screen_writer.hpp"
 #include "terminal/terminal_colours.hpp"
+#include "terminal/terminal_painter.hpp"
 
 namespace kvl {
 
@@ -31,6 +31,7 @@ class Terminal : public Port {
   std::string NextKey(double timeout_seconds) override;
   double TimeOfDay() override;
   void Pause(double seconds) override;
+  void PauseUntilKey(double seconds) override;
   void Bell() override;
 
   // Leaves full-screen mode and prints last on the normal screen, so it stays on view
@@ -50,6 +51,7 @@ class Terminal : public Port {
   void Resume();
   void HandleSignals();
   bool ReadInput(int wait_ms);
+  int InputWait(int wait_ms, double now) const;
 
   ColourTier tier_ = ColourTier::kNone;
   bool active_ = false;
@@ -60,7 +62,7 @@ class Terminal : public Port {
   termios raw_{};      // and during it
   std::string enter_;  // what starts full-screen mode
   std::string leave_;  // what ends it, on every way out
-  std::optional<ScreenWriter> writer_;
+  std::optional<TerminalPainter> painter_;
   bool presented_ = false;
   Page page_;            // the page the console presented last
   PageChanges undrawn_;  // its cells not drawn yet (while the window was too small)

@@ -44,7 +44,8 @@ void Editor::RestorePrevCell() {
 
 void Editor::BlinkCursor() {
   DrawBoardCell(CursorRow, CursorColumn);
-  console_.Pause(kBlinkPauseSeconds);
+  // A key that comes meanwhile is not held back: the glyph is back at once.
+  console_.PauseUntilKey(kBlinkPauseSeconds);
   WriteCharAt(console_, CursorRow, CursorColumn, kGlyphForeground, kGlyphBackground,
               CharText(console_, kCursorGlyph));
 }

@@ -1,5 +1,6 @@
 // The bytes that bring a terminal from what it shows to a new page: a record of every cell
-// on the terminal, of its current colours and of its cursor, and the cheapest way there.
+// on the terminal, of its current colours and of its cursor, and the cheapest way there
+// (moves, colour changes, erases, the order of the changed rows), by byte cost.
 #pragma once
 
 #include <array>
@@ -12,7 +13,7 @@
 
 namespace kvl {
 
-// What the writer needs of a terminal type, taken from its description once, with every
+// What the painter needs of a terminal type, taken from its description once, with every
 // parameter a page can need already expanded. Empty strings are capabilities it lacks.
 struct TerminalStrings {
   ColourTier tier = ColourTier::kNone;
@@ -20,9 +21,9 @@ struct TerminalStrings {
   bool eats_newline = false;      // ... only once the next glyph comes (the cursor waits there)
   bool erases_in_colour = false;  // erased cells take the current background
   std::string line_start, left, right, down, up;  // one cell each
-  std::string erase_all, attributes_off, bold, blink, reverse;
-  // Index n: n cells (moves) or row / column n, 0-based (absolute ones).
-  std::vector<std::string> left_by, right_by, down_by, up_by, to_column, to_row;
+  std::string erase_all, erase_line, attributes_off, bold, blink, reverse;
+  // Index n: n cells (moves, erases) or row / column n, 0-based (absolute ones).
+  std::vector<std::string> left_by, right_by, down_by, up_by, to_column, to_row, erase_by;
   std::vector<std::string> to_cell;                 // row * kScreenColumns + column, 0-based
   std::vector<std::string> foreground, background;  // by terminal colour number
 };
@@ -30,9 +31,9 @@ struct TerminalStrings {
 // Reads them from the terminal description in use (setupterm).
 TerminalStrings ReadTerminalStrings(ColourTier tier);
 
-class ScreenWriter {
+class TerminalPainter {
  public:
-  explicit ScreenWriter(TerminalStrings strings);
+  explicit TerminalPainter(TerminalStrings strings);
 
   // The terminal's size; page rows below it are not drawn.
   void SetSize(int height, int width) {
@@ -68,30 +69,52 @@ class ScreenWriter {
     bool reverse = false;
     bool operator==(const Look&) const = default;
   };
+  // What the terminal shows, as far as it is known: every drawing decision reads it, and a
+  // way of drawing an update is tried on a copy of it.
+  struct Shown {
+    std::array<Cell, kScreenRows * kScreenColumns> cells{};
+    PageChanges known;  // cells whose look on the terminal is in cells
+    bool cursor_known = false;
+    bool wrap_pending = false;  // printed in the last column; the cursor waits there
+    int row = 0, column = 0;    // 0-based
+    bool look_known = false;
+    Look look;
+  };
+  // Of the cells an update writes (in page order), those from first to second.
+  using Span = std::pair<std::size_t, std::size_t>;
+  using Runs = std::vector<Span>;
 
+  Runs RunsOf(const Page& page, const std::vector<int>& cells) const;
   Look LookOf(const Cell& cell) const;
+  bool ShowAlike(const Cell& shown, const Cell& wanted) const;
+  bool Erases(const Look& look) const;
+  std::string LookChange(const Look& want) const;
   void SetLook(const Look& look, std::string& out);
+  std::optional<std::string> PathTo(int row, int column) const;
   void MoveTo(int row, int column, std::string& out);
   std::optional<std::string> Horizontal(int row, int from, int to) const;
   std::optional<std::string> Vertical(int from, int to) const;
   bool Rewritable(int row, int from, int to, std::string* glyphs) const;
   void Advance();
+  bool Scrolls(int index) const;
+  void EraseScreen(std::string& out);
+  bool Erase(const Page& page, int index, std::string& out);
+  void DrawRun(const Page& page, const std::vector<int>& cells, Span run, bool erase,
+               std::string& out);
+  void DrawRuns(const Page& page, const std::vector<int>& cells, const Runs& runs, bool reorder,
+                const std::optional<Look>& last, bool erase, std::string& out);
 
   TerminalStrings strings_;
   Rendition off_, bold_, blink_, reverse_;
   std::vector<Rendition> foreground_, background_;
   int lines_ = kScreenRows;
   int columns_ = kScreenColumns;
-  std::array<Cell, kScreenRows * kScreenColumns> shown_{};
-  PageChanges known_;  // cells whose look on the terminal is in shown_
+  Shown shown_;
   // Cells the terminal may show otherwise than the last page given: after a clear, every cell,
   // although a clear in the blank colours makes each one's look known.
   PageChanges unsynced_;
-  bool cursor_known_ = false;
-  bool wrap_pending_ = false;  // printed in the last column; the cursor waits there
-  int row_ = 0, column_ = 0;   // 0-based
-  bool look_known_ = false;
-  Look look_;
+  std::vector<Look> looks_;  // those the last update's cells have, where it was small
+  int erased_ = 0;           // erases made in trying a way
 };
 
 }  // namespace kvl

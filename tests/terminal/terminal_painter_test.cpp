@@ -1,6 +1,8 @@
 // Drawing by difference, checked on an emulated terminal: after any run of page changes the
 // screen holds exactly what a full repaint of the page gives, on terminals of every colour
-// tier, with blinking and reversed cells, glyphs in every column and every row.
+// tier, with blinking and reversed cells, glyphs in every column and every row, runs of
+// blanks erased and the screen cleared; and no erase where the terminal would leave the
+// erased cells in another background than the one set.
 // libvterm first: the terminfo header defines macros that would clash with its names.
 #include <vterm.h>
 // clang-format off
@@ -10,11 +12,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/cp437.hpp"
-#include "terminal/screen_writer.hpp"
+#include "terminal/terminal_painter.hpp"
 #include "terminal/terminfo.hpp"
 
 namespace kvl {
@@ -24,9 +29,12 @@ struct TerminalType {
   const char* name;
   bool sixteen = false;  // its first 16 colours only, as a 16-colour terminal has them
 };
-// The colour tiers 256, 16, 8 (three kinds of terminal) and none.
+// The colour tiers 256, 16, 8 (three kinds of terminal) and none. Erasing in the current
+// background (bce): xterm-256color, linux, xterm; not screen, screen.xterm-256color, vt100.
+// Erasing a number of characters (ech): not screen, vt100.
 constexpr TerminalType kTypes[] = {
-    {"xterm-256color"}, {"xterm-256color", true}, {"linux"}, {"screen"}, {"xterm"}, {"vt100"},
+    {"xterm-256color"}, {"xterm-256color", true},  {"linux"}, {"screen"},
+    {"xterm"},          {"screen.xterm-256color"}, {"vt100"},
 };
 
 // The strings of a terminal type, read the way the terminal port reads them.
@@ -48,6 +56,12 @@ class Emulator {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
+  }
+  // Whether the background set now is the terminal's default.
+  bool DefaultBackground() const {
+    VTermValue background{};
+    vterm_state_get_penattr(vterm_obtain_state(vt_), VTERM_ATTR_BACKGROUND, &background);
+    return VTERM_COLOR_IS_DEFAULT_BG(&background.color);
   }
   ~Emulator() { vterm_free(vt_); }
   Emulator(const Emulator&) = delete;
@@ -90,21 +104,53 @@ std::string Difference(const Emulator& drawn, const Emulator& repainted) {
                     a.attrs.bold == b.attrs.bold && a.attrs.blink == b.attrs.blink &&
                     a.attrs.reverse == b.attrs.reverse;
     if (!same) {
+      const auto describe = [](const VTermScreenCell& c) {
+        return "glyph " + std::to_string(c.chars[0]) + " background " +
+               (VTERM_COLOR_IS_INDEXED(&c.bg) ? std::to_string(c.bg.indexed.idx)
+                                              : std::string("default")) +
+               (c.attrs.reverse ? " reversed" : "") + (c.attrs.blink ? " blinking" : "");
+      };
       return "row " + std::to_string(1 + i / kScreenColumns) + " column " +
-             std::to_string(1 + i % kScreenColumns) + ": glyph " + std::to_string(a.chars[0]) +
-             " vs " + std::to_string(b.chars[0]);
+             std::to_string(1 + i % kScreenColumns) + ": " + describe(a) + " vs " + describe(b);
     }
   }
   return {};
 }
 
+// Feeds bytes to the emulator and counts the erases among them. The emulator erases in the
+// current background whatever the terminal type, so where the type's erases give the default
+// colours instead, an erase with another background set fails the test.
+int FeedCountingErases(const TerminalStrings& strings, const std::string& bytes, Emulator& into) {
+  std::vector<std::string> erases = strings.erase_by;
+  erases.push_back(strings.erase_line);
+  erases.push_back(strings.erase_all);
+  std::erase(erases, std::string());
+  int count = 0;
+  std::size_t fed = 0;
+  for (std::size_t at = bytes.find('\x1b'); at != std::string::npos;
+       at = bytes.find('\x1b', at + 1)) {
+    const bool erase = std::any_of(erases.begin(), erases.end(), [&](const std::string& e) {
+      return bytes.compare(at, e.size(), e) == 0;
+    });
+    if (!erase) continue;
+    into.Feed(bytes.substr(fed, at - fed));
+    fed = at;
+    ++count;
+    if (!strings.erases_in_colour || strings.tier == ColourTier::kNone) {
+      EXPECT_TRUE(into.DefaultBackground()) << "an erase in colour, at byte " << at;
+    }
+  }
+  into.Feed(bytes.substr(fed));
+  return count;
+}
+
 // What a fresh terminal shows after the page is drawn whole.
 void Repaint(const TerminalStrings& strings, const Page& page, Emulator& into) {
-  ScreenWriter writer(strings);
+  TerminalPainter painter(strings);
   std::string out;
-  writer.Clear(out);
-  writer.Update(page, PageChanges().set(), out);
-  into.Feed(out);
+  painter.Clear(out);
+  painter.Update(page, PageChanges().set(), out);
+  FeedCountingErases(strings, out, into);
 }
 
 // Random edits as an editor makes them: single cells, short runs in one look, whole rows,
@@ -122,13 +168,16 @@ class Edits {
       const int length = kind == 0  ? kScreenRows * kScreenColumns
                          : kind < 4 ? kScreenColumns
                                     : Pick(1, 8);
+      // Some runs are blanks in one look, as a cleared area or a pasted blank block is.
+      const bool blanks = Pick(0, 3) == 0;
       Cell look = RandomCell();
       for (int i = start; i < start + length; ++i) {
         const int index = i % (kScreenRows * kScreenColumns);
-        if (Pick(0, 3) == 0) look = RandomCell();
+        if (!blanks && Pick(0, 3) == 0) look = RandomCell();
+        const auto code =
+            static_cast<std::uint8_t>(blanks ? (Pick(0, 1) == 0 ? 0 : ' ') : Pick(0, 255));
         if (Pick(0, 9) != 0)
-          page.cells[index] = {static_cast<std::uint8_t>(Pick(0, 255)), look.foreground, look.blink,
-                               look.background, look.reversed};
+          page.cells[index] = {code, look.foreground, look.blink, look.background, look.reversed};
         changed.set(index);
       }
     }
@@ -144,15 +193,16 @@ class Edits {
   std::mt19937 random_;
 };
 
-TEST(ScreenWriter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
+TEST(TerminalPainter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
   for (const TerminalType& type : kTypes) {
     const TerminalStrings strings = StringsOf(type);
+    int erases = 0;
     for (unsigned seed = 1; seed <= 3; ++seed) {
       Page page;
-      ScreenWriter writer(strings);
+      TerminalPainter painter(strings);
       Emulator drawn;
       std::string out;
-      writer.Clear(out);
+      painter.Clear(out);
       drawn.Feed(out);
       Edits edits(seed);
       for (int step = 0; step < 150; ++step) {
@@ -160,9 +210,9 @@ TEST(ScreenWriter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
         out.clear();
         // Now and then the screen is cleared first, as after a resize or a return from a
         // suspend: the cells the page keeps must come back unmarked.
-        if (step % 50 == 49) writer.Clear(out);
-        writer.Update(page, changed, out);
-        drawn.Feed(out);
+        if (step % 50 == 49) painter.Clear(out);
+        painter.Update(page, changed, out);
+        erases += FeedCountingErases(strings, out, drawn);
         Emulator repainted;
         Repaint(strings, page, repainted);
         const std::string difference = Difference(drawn, repainted);
@@ -170,11 +220,94 @@ TEST(ScreenWriter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
                                   << step;
       }
     }
+    // Where erases can show the page's blanks, they were used.
+    if (strings.erases_in_colour || strings.tier == ColourTier::kNone) {
+      EXPECT_GT(erases, 0) << type.name;
+    }
+  }
+}
+
+// Updates where a cheaper way than printing every changed cell in page order exists: the
+// bytes stay within what that way costs, and the screen ends as the page.
+TEST(TerminalPainter, TakesTheCheapestWayOnXterm) {
+  const TerminalStrings strings = StringsOf({"xterm-256color"});
+  const Cell shade{0xB2, 14, false, 1, false};
+  const Cell blank{' ', 7, false, 0, false};
+  const auto fill = [](Page& page, int first_row, int last_row, int first_column, int last_column,
+                       const Cell& cell) {
+    for (int row = first_row; row <= last_row; ++row) {
+      for (int column = first_column; column <= last_column; ++column) {
+        page.cells[row * kScreenColumns + column] = cell;
+      }
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Page&)> before, after;
+    std::size_t most_bytes;
+  };
+  const Case cases[] = {
+      // 1 357 blanks, erased a row at a time: about 6 bytes a row.
+      {"a blank block over a full board", [&](Page& p) { fill(p, 0, 22, 1, 59, shade); },
+       [&](Page& p) { fill(p, 0, 22, 1, 59, blank); }, 200},
+      // Rows of blanks in another background reach the end of the row: erased to its end.
+      {"blank rows to the end", [&](Page& p) { fill(p, 0, 9, 0, 79, shade); },
+       [&](Page& p) {
+         fill(p, 0, 9, 40, 79, {' ', 7, false, 4, false});
+       },
+       200},
+      // Text over most of the screen, then a nearly blank page: cleared first (the reset, the
+      // blank colours and the clear; the one cell).
+      {"a nearly blank page after text",
+       [&](Page& p) {
+         fill(p, 0, 23, 0, 79, {'x', 7, false, 0, false});
+       },
+       [&](Page& p) {
+         fill(p, 0, 23, 0, 79, blank);
+         p.cells[500] = shade;
+       },
+       70},
+      // The bottom cell in the colours in effect, the top one in others: the bottom one first,
+      // so the colours change once.
+      {"the colours in effect first",
+       [&](Page& p) {
+         p.cells[0] = shade;
+         p.cells[1900] = {'a', 0, false, 7, false};
+       },
+       [&](Page& p) {
+         p.cells[0] = {'b', 14, false, 1, false};
+         p.cells[1900] = {'c', 14, false, 3, false};
+         p.cells[1901] = {'d', 0, false, 7, false};
+       },
+       50},
+  };
+  for (const Case& c : cases) {
+    Page page;
+    c.before(page);
+    TerminalPainter painter(strings);
+    Emulator drawn;
+    std::string out;
+    painter.Clear(out);
+    painter.Update(page, PageChanges().set(), out);
+    drawn.Feed(out);
+    // The last cell drawn before sets the colours in effect.
+    out.clear();
+    const Page before = page;
+    c.after(page);
+    PageChanges changed;
+    for (int i = 0; i < kScreenRows * kScreenColumns; ++i)
+      changed[i] = page.cells[i] != before.cells[i];
+    painter.Update(page, changed, out);
+    drawn.Feed(out);
+    EXPECT_LE(out.size(), c.most_bytes) << c.what;
+    Emulator repainted;
+    Repaint(strings, page, repainted);
+    EXPECT_EQ(Difference(drawn, repainted), "") << c.what;
   }
 }
 
 // The full repaint itself shows each cell's glyph, colours and blink as the tier gives them.
-TEST(ScreenWriter, RepaintShowsEveryCellAsTheTierGivesIt) {
+TEST(TerminalPainter, RepaintShowsEveryCellAsTheTierGivesIt) {
   for (const TerminalType& type : kTypes) {
     const TerminalStrings strings = StringsOf(type);
     Page page;
