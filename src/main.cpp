@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "console/errors.hpp"
+#include "base/errors.hpp"
 #include "editor/editor.hpp"
 #include "extended/extended_editor.hpp"
 #include "keys/key_map.hpp"

@@ -1,7 +1,7 @@
 // Writing cells as glyphs, with colour changes only where the colours change.
 #include "console/coloured_text.hpp"
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 
 namespace kvl {
 namespace {

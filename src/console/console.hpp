@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.hpp"
+#include "base/errors.hpp"
 #include "console/file_number.hpp"
 #include "console/port.hpp"
 #include "console/screen.hpp"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/errors.hpp"
+#include "base/errors.hpp"
 #include "files/file_errors.hpp"
 
 namespace kvl {

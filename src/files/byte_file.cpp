@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "console/errors.hpp"
+#include "base/errors.hpp"
 #include "files/atomic_file.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_name.hpp"

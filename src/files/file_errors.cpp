@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/errors.hpp"
+#include "base/errors.hpp"
 
 namespace kvl {
 namespace {

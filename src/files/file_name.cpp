@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 
 namespace kvl {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "files/file_name.hpp"
 
 #ifndef KVL_VERSION

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "console/port.hpp"
 
 namespace kvl {

@@ -21,7 +21,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "console/errors.hpp"
+#include "base/errors.hpp"
 #include "terminal/terminal_keys.hpp"
 #include "terminal/terminal_signals.hpp"
 #include "terminal/terminfo.hpp"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "terminal/terminfo.hpp"
 
 namespace kvl {

@@ -2,7 +2,7 @@
 // it, and the bad-name message left on view after the program has ended.
 #include <gtest/gtest.h>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "e2e/e2e_support.hpp"
 #include "support/expected_screen.hpp"
 #include "support/pty_harness.hpp"

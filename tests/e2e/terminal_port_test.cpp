@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "e2e/e2e_support.hpp"
 #include "support/pty_harness.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/errors.hpp"
+#include "base/errors.hpp"
 #include "terminal/terminal.hpp"
 
 namespace {

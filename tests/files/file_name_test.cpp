@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 
 namespace kvl::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/coloured_text.hpp"
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "render/cell_print.hpp"
 
 namespace kvlrender {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "console/errors.hpp"
+#include "base/errors.hpp"
 
 namespace kvl::test {
 

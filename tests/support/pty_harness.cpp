@@ -17,7 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 
 namespace kvl::test {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "terminal/terminal_painter.hpp"
 #include "terminal/terminfo.hpp"
 

@@ -1,5 +1,5 @@
 // The code page 437 table: known glyphs, one column each, and the reverse lookup.
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The code page 437 glyph table and its reverse lookup.
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 
 #include <algorithm>
 #include <array>
