@@ -182,7 +182,7 @@ void SaveInPlace(const UniqueFd& fd, const fs::path& path, const std::string& he
   }
   throw RuntimeError(ErrorForErrno(error_number),
                      FileFailure("save", path, error_number) +
-                         "; the file holds part of the new world; the file as it was is in " +
+                         "; the file may hold part of the new world; the file as it was is in " +
                          ShownPath(spare));
 }
 

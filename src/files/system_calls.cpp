@@ -13,21 +13,24 @@ namespace {
 long calls_made = 0;
 long failing_call = 0;
 int failure_error = 0;
+bool failure_lasts = false;
 
 // Counts the call; true, with errno set, when it is the one to fail.
 bool Fails() {
   ++calls_made;
-  if (calls_made != failing_call) return false;
+  if (failing_call == 0 || calls_made < failing_call) return false;
+  if (calls_made > failing_call && !failure_lasts) return false;
   errno = failure_error;
   return true;
 }
 
 }  // namespace
 
-void InjectFailure(long count, int error_number) {
+void InjectFailure(long count, int error_number, bool lasting) {
   calls_made = 0;
   failing_call = count;
   failure_error = error_number;
+  failure_lasts = lasting;
 }
 
 long CallsMade() {

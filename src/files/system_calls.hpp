@@ -35,9 +35,10 @@ int Lock(int fd, int command, struct flock* lock);  // fcntl with a lock command
 // The file-size limit of the process into limit (RLIM_INFINITY for none); -1 with errno set.
 int FileSizeLimit(rlim_t* limit);
 
-// For tests: the count-th call from now fails with error_number (count 0: none fails); and how
-// many calls were made since the last InjectFailure.
-void InjectFailure(long count, int error_number);
+// For tests: the count-th call from now fails with error_number (count 0: none fails), and
+// when lasting every call after it too, as on a device that died; and how many calls were made
+// since the last InjectFailure.
+void InjectFailure(long count, int error_number, bool lasting = false);
 long CallsMade();
 
 }  // namespace kvl::sys
