@@ -193,6 +193,12 @@ const DiskChange kDiskChanges[] = {
        EXPECT_EQ(d.Read("a.kvl"), world);
        EXPECT_EQ(d.Read("b.kvl"), "other world");
      }},
+    {"FifoPutInItsPlace", false,
+     [](const TempDir& d) {
+       fs::remove(d / kEditFile);
+       mkfifo((d / kEditFile).c_str(), 0644);
+     },
+     [](const TempDir& d, const std::string&) { EXPECT_TRUE(fs::is_fifo(d / kEditFile)); }},
 };
 
 class ChangedOnDisk : public testing::TestWithParam<DiskChange> {};
@@ -252,9 +258,12 @@ TEST_P(ChangedOnDisk, ExtendedModeWarnsThenASecondSWritesOver) {
     EXPECT_EQ(Describe(RecordAt(s.dir.Read(written.filename()), kMarkRow, kMarkColumn)),
               kEditedCell)
         << where;
-    if (std::string(c.name) == "LinkPlanted") {
-      EXPECT_FALSE(fs::is_symlink(s.dir / kEditFile)) << where;
-      EXPECT_EQ(s.dir.Read("victim"), "victim") << where;
+    if (std::string(c.name) == "LinkPlanted" || std::string(c.name) == "FifoPutInItsPlace") {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(s.dir / kEditFile))) << where;
+      // Replaced, never looked through: what a planted link pointed at keeps its bytes.
+      if (s.dir.Exists("victim")) {
+        EXPECT_EQ(s.dir.Read("victim"), "victim") << where;
+      }
     }
     EXPECT_NE(info.find("saved"), std::string::npos) << where << ": " << info;
   }
