@@ -85,11 +85,9 @@ int main(int argc, char** argv) {
     case Action::kEdit:
       break;
   }
-  // The world's folder becomes the current one, so the world opens as a name typed there.
-  if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) {
-    std::fprintf(stderr, "kvledit: cannot open the folder %s: %s\n", options.folder.c_str(),
-                 std::strerror(errno));
-    return 1;
+  if (const auto refusal = kvl::EnterWorldFolder(options)) {
+    std::fprintf(stderr, "kvledit: %s\n", refusal->message.c_str());
+    return refusal->status;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("kvledit: needs a terminal\n", stderr);

@@ -72,7 +72,13 @@ class Console {
   void WriteBytes(FileNumber number, double position, const std::string& bytes);
   // Replaces the bytes from position on with bytes in one atomic step: the file either keeps
   // its old content or gets the new one, bytes past the written range are kept, the mode stays.
-  void CommitBytes(FileNumber number, double position, const std::string& bytes);
+  // A file changed on disk since it was opened or last committed is not written over (the
+  // error says so) unless even_if_changed.
+  void CommitBytes(FileNumber number, double position, const std::string& bytes,
+                   bool even_if_changed = false);
+  // Whether another program replaced, moved or wrote the file since it was opened or last
+  // committed (see ByteFile::ChangedOnDisk).
+  bool ChangedOnDisk(FileNumber number);
   // The content of an open file, at most its first limit bytes.
   std::string FileContent(FileNumber number, std::size_t limit = SIZE_MAX);
   // Writes head to the start of the file open as to, followed by whatever file number holds

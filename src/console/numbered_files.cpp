@@ -57,16 +57,17 @@ void Console::WriteBytes(FileNumber number, double position, const std::string& 
   Raising(*this, [&] { file.Write(offset, bytes); });
 }
 
-void Console::CommitBytes(FileNumber number, double position, const std::string& bytes) {
+void Console::CommitBytes(FileNumber number, double position, const std::string& bytes,
+                          bool even_if_changed) {
   ByteFile& file = File(number);
   const off_t offset = OffsetOf(*this, position, bytes.size());
-  try {
-    file.Commit(offset, bytes);
-  } catch (const RuntimeError& error) {
-    // A file replaced but not opened again is closed: the number stands for nothing now.
-    if (!file.IsOpen()) files_.erase(number);
-    RaiseError(error.code, error.reason);
-  }
+  // A failed commit leaves the number open on the file as it then stands, so the edits can be
+  // kept beside it.
+  Raising(*this, [&] { file.Commit(offset, bytes, even_if_changed); });
+}
+
+bool Console::ChangedOnDisk(FileNumber number) {
+  return File(number).ChangedOnDisk();
 }
 
 bool Console::WriteImageTo(FileNumber number, const UniqueFd& to, const std::string& head) {

@@ -78,6 +78,9 @@ class Editor : public EditorState {
     editing_begins_.push_back(std::move(listener));
   }
   void WhenSaved(std::function<void()> listener) { saved_.push_back(std::move(listener)); }
+  // A save that finds the world file changed on disk since it was opened or saved fails as
+  // any failing save does; after this call the next save writes over it all the same.
+  void OverwriteChangedOnNextSave() { overwrite_changed_ = true; }
   void TakeKeysWith(std::function<void()> take_key) { take_key_ = std::move(take_key); }
 
   // A world named on the command line: the first AskWorldName takes it as if typed at the
@@ -89,6 +92,7 @@ class Editor : public EditorState {
   std::optional<std::string> given_world_name_;
   std::vector<std::function<void()>> editing_begins_;
   std::vector<std::function<void()>> saved_;
+  bool overwrite_changed_ = false;
   std::function<void()> take_key_;
 };
 

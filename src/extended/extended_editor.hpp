@@ -48,7 +48,13 @@ class ExtendedEditor {
   void MoveToRow(int row);
 
   void ShowInfoLine();  // info_line.cpp
-  void ShowKeyHelp();   // key_help.cpp
+
+  // S (save_key.cpp): the save, except of a world changed on disk since it was opened or
+  // saved, the first time: that only shows a warning, and S again soon after writes over it.
+  void SaveKey();
+  // Whether the warning's time for a second S is still running; ends it when it is not.
+  bool OverwriteWindowOpen();
+  void ShowKeyHelp();  // key_help.cpp
 
   // The cell under the cursor as the current item and colours (pick.cpp), and the selectors
   // stepped, as their keys step them, to a pattern or colour.

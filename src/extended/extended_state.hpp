@@ -66,6 +66,10 @@ struct ExtendedState {
 
   // A save worked and nothing changed since: the info line says so.
   bool saved = false;
+  // S found the world file changed on disk and wrote nothing: the info line says so, and S
+  // again within a few seconds of this time of day (in milliseconds) writes over it.
+  bool disk_warning = false;
+  int disk_warning_at_ms = 0;
 
   SelectionState selection = SelectionState::kNone;
   int selection_row = 0;

@@ -1,7 +1,8 @@
 // The info line of extended mode, row 24 under the board: the board on view, the cursor's
 // place, the cell under it, what the keys do (draw mode, text, lines), the steps that can be
 // undone, whether the world in memory differs from its file or was just saved, and where the
-// help is. Every field keeps its columns, so an update rewrites only what changed.
+// help is. Every field keeps its columns, so an update rewrites only what changed. A warning
+// that the world file changed on disk takes the row for a few seconds.
 #include <cstdio>
 #include <string>
 
@@ -37,6 +38,15 @@ void ExtendedEditor::ShowInfoLine() {
                 : state_.saved ? "saved"
                                : "");
   std::string line(text);
+  // For its few seconds the warning of a world changed on disk takes the whole row.
+  if (OverwriteWindowOpen()) {
+    // As the file system has it: the name folds to capitals.
+    std::string name = e_.WorldFileName;
+    for (char& c : name) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    line = " " + name + " changed on disk: S again within 5 s writes over it";
+  }
   line.resize(kScreenColumns, ' ');
   console_.MoveCursor(kInfoRow, 1);
   console_.SetColor(kInfoForeground, kInfoBackground);

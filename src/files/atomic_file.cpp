@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 #include "base/errors.hpp"
 #include "files/file_errors.hpp"
+#include "files/file_identity.hpp"
+#include "files/system_calls.hpp"
 
 namespace kvl {
 namespace {
@@ -18,9 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxLinkDepth = 40;
+// Enough for many interrupted saves; past it the next folder is tried.
+constexpr int kMaxSpareCopies = 99;
+constexpr int kNewFileFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 
 bool WriteAt(int fd, const char* data, std::size_t size, off_t offset) {
-  const ssize_t done = TransferAll(pwrite, fd, data, size, offset);
+  const ssize_t done = TransferAll(sys::Pwrite, fd, data, size, offset);
   if (done < 0) return false;
   if (static_cast<std::size_t>(done) < size) {
     errno = EIO;
@@ -33,20 +37,20 @@ bool WriteAt(int fd, const char* data, std::size_t size, off_t offset) {
 // time: a file far larger than memory, mostly hole, copies quickly and stays small on disk.
 bool CopyTail(int from, off_t offset, int to) {
   struct stat info {};
-  if (fstat(from, &info) != 0) return false;
+  if (sys::Fstat(from, &info) != 0) return false;
   const off_t end = info.st_size;
   if (end <= offset) return true;
   std::vector<char> buffer(1 << 16);
   for (off_t at = offset; at < end;) {
-    off_t data = lseek(from, at, SEEK_DATA);
+    off_t data = sys::Seek(from, at, SEEK_DATA);
     if (data < 0 && errno == ENXIO) break;  // nothing but hole up to the end
     if (data < 0) data = at;                // no hole support: all of it is data
-    off_t hole = lseek(from, data, SEEK_HOLE);
+    off_t hole = sys::Seek(from, data, SEEK_HOLE);
     if (hole < 0 || hole > end) hole = end;
     for (at = data; at < hole;) {
       const std::size_t want =
           static_cast<std::size_t>(std::min<off_t>(hole - at, static_cast<off_t>(buffer.size())));
-      const ssize_t n = TransferAll(pread, from, buffer.data(), want, at);
+      const ssize_t n = TransferAll(sys::Pread, from, buffer.data(), want, at);
       if (n < 0) return false;
       if (n == 0) {
         errno = EIO;
@@ -58,28 +62,26 @@ bool CopyTail(int from, off_t offset, int to) {
     at = hole;
   }
   // A hole at the end has no data to copy; the length alone makes it.
-  return ftruncate(to, end) == 0;
+  return sys::Truncate(to, end) == 0;
 }
 
 // The file a name finally stands for.
 fs::path ResolveLinks(fs::path path) {
   for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
-    fs::path target = fs::read_symlink(path, error);
-    if (error) ThrowFileError("save", path, error.value());
-    path = target.is_absolute() ? target : path.parent_path() / target;
+    const std::optional<std::string> target = LinkTarget(path);
+    if (!target) return path;
+    const fs::path next = *target;
+    path = next.is_absolute() ? next : path.parent_path() / next;
   }
   ThrowFileError("save", path, ELOOP);
 }
 
-// Makes the rename itself durable. The new content is already in place when this runs, so a
-// folder that cannot be flushed is not reported as a failed write.
+// Makes a new name durable. The content is already in place when this runs, so a folder that
+// cannot be flushed is not reported as a failed write.
 void SyncFolder(const fs::path& folder) {
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  const UniqueFd fd(
+      sys::Open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) sys::Sync(fd.get());
 }
 
 // The folder refuses new files; writing the file itself may still work.
@@ -87,10 +89,120 @@ bool FolderRefuses(int error_number) {
   return error_number == EACCES || error_number == EPERM || error_number == EROFS;
 }
 
-void SaveInPlace(const UniqueFd& fd, const fs::path& path, const std::string& head) {
-  if (!WriteAt(fd.get(), head.data(), head.size(), 0) || fsync(fd.get()) != 0)
-    ThrowFileError("save", path, errno);
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
+
+// Refuses the save of a file the user may no longer write, or of a name that now stands for
+// something else than a regular file. Non-blocking: a FIFO put there must not hang the save.
+void CheckWritable(const fs::path& path) {
+  const UniqueFd writable(sys::Open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!writable.valid()) ThrowFileError("save", path, errno);
+  struct stat info {};
+  if (sys::Fstat(writable.get(), &info) != 0) ThrowFileError("save", path, errno);
+  if (!S_ISREG(info.st_mode)) ThrowNotAFile(path, info.st_mode);
+}
+
+// Nothing is overwritten that cannot be written whole: a file-size limit below the new
+// length, or a disk without room for it, fail the save before its first byte.
+void CheckRoom(int fd, const fs::path& path, off_t length, off_t old_length) {
+  rlim_t limit = RLIM_INFINITY;
+  if (sys::FileSizeLimit(&limit) != 0) ThrowFileError("save", path, errno);
+  if (limit != RLIM_INFINITY && static_cast<rlim_t>(length) > limit)
+    ThrowFileError("save", path, EFBIG);
+  if (sys::Allocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) return;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) ThrowFileError("save", path, errno);
+  // Without reservation, the free space must at least hold what the file grows by.
+  struct statvfs disk {};
+  if (length <= old_length || sys::FileSystemStat(fd, &disk) != 0) return;
+  if (static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize <
+      static_cast<unsigned long long>(length - old_length))
+    ThrowFileError("save", path, ENOSPC);
+}
+
+// The new spare copy's descriptor in folder, named after path's file: NAME.old, NAME.old.2, ...
+UniqueFd CreateSpare(const fs::path& folder, const fs::path& path, fs::path& spare) {
+  for (int number = 1; number <= kMaxSpareCopies; ++number) {
+    spare = folder / (path.filename().string() + ".old" +
+                      (number > 1 ? "." + std::to_string(number) : std::string()));
+    UniqueFd fd(sys::Open(spare.c_str(), kNewFileFlags, 0600));
+    if (fd.valid() || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return UniqueFd();
+}
+
+// A whole copy of the file open as fd, its first bytes being old_head, in the first of the
+// spare folders that takes it. Throws when none does.
+fs::path KeepOldFile(const UniqueFd& fd, const fs::path& path, const std::string& old_head) {
+  std::string failure;
+  for (const fs::path& folder : SpareFolders(path)) {
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    fs::path spare;
+    UniqueFd copy = CreateSpare(folder, path, spare);
+    const bool created = copy.valid();
+    if (created && WriteImage(copy, old_head, fd) && copy.Close()) {
+      SyncFolder(folder);
+      return spare;
+    }
+    if (failure.empty()) failure = FileFailure("write", spare, errno);
+    if (created) sys::Unlink(spare.c_str());
+  }
+  throw RuntimeError(kErrorFileIo, "cannot save " + ShownPath(path) +
+                                       ": no copy of the file as it was could be kept first (" +
+                                       failure + ")");
+}
+
+void SaveInPlace(const UniqueFd& fd, const fs::path& path, const std::string& head) {
+  struct stat info {};
+  if (sys::Fstat(fd.get(), &info) != 0) ThrowFileError("save", path, errno);
+  const off_t old_length = info.st_size;
+  CheckRoom(fd.get(), path, static_cast<off_t>(head.size()), old_length);
+  std::string old_head(std::min<std::size_t>(head.size(), static_cast<std::size_t>(old_length)),
+                       '\0');
+  const ssize_t read = TransferAll(sys::Pread, fd.get(), old_head.data(), old_head.size(), 0);
+  if (read < 0) ThrowFileError("save", path, errno);
+  old_head.resize(static_cast<std::size_t>(read));
+  const fs::path spare = KeepOldFile(fd, path, old_head);
+
+  if (WriteAt(fd.get(), head.data(), head.size(), 0) && sys::Sync(fd.get()) == 0) {
+    sys::Unlink(spare.c_str());
+    return;
+  }
+  const int error_number = errno;
+  const bool restored =
+      WriteAt(fd.get(), old_head.data(), old_head.size(), 0) &&
+      (static_cast<off_t>(head.size()) <= old_length || sys::Truncate(fd.get(), old_length) == 0) &&
+      sys::Sync(fd.get()) == 0;
+  if (restored) {
+    sys::Unlink(spare.c_str());
+    ThrowFileError("save", path, error_number);
+  }
+  throw RuntimeError(ErrorForErrno(error_number),
+                     FileFailure("save", path, error_number) +
+                         "; the file may hold part of the new world; the file as it was is in " +
+                         ShownPath(spare));
+}
+
+// A temporary file beside target, removed again unless it took the target's place.
+class Temporary {
+ public:
+  explicit Temporary(const fs::path& target)
+      : name_((target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string()),
+        fd_(sys::MakeTemporary(name_.data(), O_CLOEXEC)) {}
+  ~Temporary() {
+    if (fd_.valid()) sys::Unlink(name_.c_str());
+  }
+  const UniqueFd& fd() const { return fd_; }
+  const std::string& name() const { return name_; }
+  UniqueFd Release() { return std::move(fd_); }
+
+ private:
+  std::string name_;
+  UniqueFd fd_;
+};
 
 }  // namespace
 
@@ -98,42 +210,67 @@ bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tai
   if (!WriteAt(fd.get(), head.data(), head.size(), 0)) return false;
   if (tail.valid() && !CopyTail(tail.get(), static_cast<off_t>(head.size()), fd.get()))
     return false;
-  return fsync(fd.get()) == 0;
+  return sys::Sync(fd.get()) == 0;
 }
 
-bool SaveFile(const UniqueFd& fd, const fs::path& path, const std::string& head) {
+bool LockForEditing(const UniqueFd& fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return sys::Lock(fd.get(), F_OFD_SETLK, &lock) == 0;
+}
+
+bool LockedElsewhere(const UniqueFd& fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return sys::Lock(fd.get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+std::vector<fs::path> SpareFolders(const fs::path& path) {
+  std::vector<fs::path> folders{path.parent_path().empty() ? fs::path(".") : path.parent_path()};
+  const fs::path state = Environment("XDG_STATE_HOME");
+  const std::string home = Environment("HOME");
+  if (state.is_absolute()) {
+    folders.push_back(state / "kvledit");
+  } else if (!home.empty()) {
+    folders.push_back(fs::path(home) / ".local/state/kvledit");
+  }
+  const std::string temporary = Environment("TMPDIR");
+  folders.push_back(temporary.empty() ? "/tmp" : temporary);
+  return folders;
+}
+
+UniqueFd SaveFile(const UniqueFd& fd, const fs::path& path, const std::string& head,
+                  bool follow_link) {
   struct stat info {};
-  if (fstat(fd.get(), &info) != 0) ThrowFileError("save", path, errno);
-  // What the in-place write would refuse, the rename must not do either.
-  const UniqueFd writable(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-  if (!writable.valid()) ThrowFileError("save", path, errno);
+  if (sys::Fstat(fd.get(), &info) != 0) ThrowFileError("save", path, errno);
+  // What the in-place write would refuse, the rename must not do either. A link put in the
+  // world's place is replaced, never followed, so it is not looked through either.
+  if (follow_link) CheckWritable(path);
   if (info.st_nlink > 1) {
     SaveInPlace(fd, path, head);
-    return false;
+    return UniqueFd();
   }
 
-  const fs::path target = ResolveLinks(path);
-  const fs::path folder = target.parent_path();
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  UniqueFd made(mkostemp(temporary.data(), O_CLOEXEC));
-  if (!made.valid()) {
+  const fs::path target = follow_link ? ResolveLinks(path) : path;
+  Temporary made(target);
+  if (!made.fd().valid()) {
     if (!FolderRefuses(errno)) ThrowFileError("save", path, errno);
     SaveInPlace(fd, path, head);
-    return false;
+    return UniqueFd();
   }
-  int error_number = 0;
   // The owner first: a change of owner may clear the mode's set-id bits.
-  if ((geteuid() == 0 && fchown(made.get(), info.st_uid, info.st_gid) != 0) ||
-      fchmod(made.get(), info.st_mode & 07777) != 0 || !WriteImage(made, head, fd))
-    error_number = errno;
-  if (!made.Close() && error_number == 0) error_number = errno;
-  if (error_number == 0 && rename(temporary.c_str(), target.c_str()) != 0) error_number = errno;
-  if (error_number != 0) {
-    unlink(temporary.c_str());
-    ThrowFileError("save", path, error_number);
-  }
-  SyncFolder(folder);
-  return true;
+  if ((geteuid() == 0 && sys::Chown(made.fd().get(), info.st_uid, info.st_gid) != 0) ||
+      sys::Chmod(made.fd().get(), info.st_mode & 07777) != 0 || !WriteImage(made.fd(), head, fd))
+    ThrowFileError("save", path, errno);
+  // Locked before it takes the name, so another editor never finds the world unlocked; a file
+  // system without locks goes without.
+  LockForEditing(made.fd());
+  if (sys::Rename(made.name().c_str(), target.c_str()) != 0) ThrowFileError("save", path, errno);
+  UniqueFd replaced = made.Release();
+  SyncFolder(target.parent_path());
+  return replaced;
 }
 
 }  // namespace kvl

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "files/unique_fd.hpp"
 
@@ -33,14 +34,30 @@ ssize_t TransferAll(Transfer transfer, int fd, Data* data, std::size_t size, off
 // of it fails.
 bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tail);
 
-// Saves head over the regular file open as fd under path (which may be a symbolic link to
-// it): the bytes past head.size() stay. Where the folder takes a temporary file, the new image
-// goes there, gets the file's mode (and, for root, its owner and group), is flushed and renamed
-// over the file, so a failure leaves every old byte; where the folder refuses the temporary
-// file, or the file has other hard links, head is written in place in one write and flushed.
-// A file the user may no longer write is not saved either way. Returns whether the file was
-// replaced (fd then holds the old one). Throws RuntimeError with its reason on failure; no
-// temporary file remains.
-bool SaveFile(const UniqueFd& fd, const std::filesystem::path& path, const std::string& head);
+// Takes the advisory lock (an open file description's, whole file, for writing) an editor holds
+// on the world it has open. False with errno set when another holds it (EAGAIN or EACCES) or
+// the file system has no such locks.
+bool LockForEditing(const UniqueFd& fd);
+// Whether another open of the file holds that lock (fd may be open for reading only).
+bool LockedElsewhere(const UniqueFd& fd);
+
+// Where spare copies of the file at path go, in order: its own folder, then
+// $XDG_STATE_HOME/kvledit (~/.local/state/kvledit by default), then $TMPDIR (/tmp by default).
+std::vector<std::filesystem::path> SpareFolders(const std::filesystem::path& path);
+
+// Saves head over the regular file open as fd under path: the bytes past head.size() stay.
+// Where the folder takes a temporary file, the new image goes there, gets the file's mode
+// (and, for root, its owner and group), is flushed and renamed over the file, so a failure
+// leaves every old byte; the rename goes to the file a symbolic link at path stands for when
+// follow_link is set, else over the name itself. Where the folder refuses the temporary file,
+// or the file has other hard links, head is written in place: only after what can be checked
+// beforehand (the file-size limit, room on the disk) and with a whole copy of the old file kept
+// elsewhere until the new bytes are flushed; a write that fails part way puts the old bytes
+// back. A file the user may no longer write is not saved either way. Returns the new file,
+// open for reading and writing, when the file was replaced (invalid when it was written in
+// place). Throws RuntimeError with its reason on failure, saying where the old file is when it
+// could not be put back; no temporary file remains.
+UniqueFd SaveFile(const UniqueFd& fd, const std::filesystem::path& path, const std::string& head,
+                  bool follow_link);
 
 }  // namespace kvl

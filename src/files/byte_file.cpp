@@ -15,6 +15,7 @@
 #include "files/file_errors.hpp"
 #include "files/file_name.hpp"
 #include "files/kvlrender_command.hpp"
+#include "files/system_calls.hpp"
 
 namespace kvl {
 namespace {
@@ -22,20 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_CLOEXEC;
-
-std::string KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
-[[noreturn]] void NotAWorld(const fs::path& path, mode_t mode) {
-  throw RuntimeError(kErrorFileIo,
-                     ShownPath(path) + " is " + KindOf(mode) + ", not a file; nothing was written");
-}
 
 // The file a folded name stands for: the name itself when anything stands there, else the one
 // file whose name differs from it only in case. Several such files are an error: which one
@@ -76,7 +63,7 @@ UniqueFd OpenRegular(const fs::path& path) {
                                                fs::read_symlink(path, ignored).string() +
                                                ", which does not exist; nothing was created");
   }
-  if (!S_ISREG(info.st_mode)) NotAWorld(path, info.st_mode);
+  if (!S_ISREG(info.st_mode)) ThrowNotAFile(path, info.st_mode);
   // Non-blocking, so a FIFO put in its place since the look does not hang the open.
   UniqueFd fd(open(path.c_str(), kOpenFlags | O_NONBLOCK));
   if (!fd.valid() && (errno == EACCES || errno == EROFS) && access(path.c_str(), R_OK) == 0) {
@@ -85,45 +72,88 @@ UniqueFd OpenRegular(const fs::path& path) {
                                                    KvlrenderCommand() + " " + shown + " --ansi");
   }
   if (!fd.valid()) ThrowFileError("open", path, errno);
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) NotAWorld(path, info.st_mode);
+  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) ThrowNotAFile(path, info.st_mode);
   fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
+std::string OpenElsewhere(const fs::path& path) {
+  return ShownPath(path) + " is open in another kvledit";
+}
+
+std::string ChangedOnDiskSince(const fs::path& path, bool saved) {
+  return ShownPath(path) + " changed on disk since it was " + (saved ? "saved" : "opened");
+}
+
 }  // namespace
+
+ByteFile::ByteFile(UniqueFd fd, fs::path path)
+    : fd_(std::move(fd)), path_(std::move(path)), seen_(IdentityOf(fd_, path_)) {}
 
 ByteFile ByteFile::Open(const fs::path& folder, const std::string& folded) {
   fs::path path = FindByName(folder, folded);
   UniqueFd fd = OpenRegular(path);
+  // Where locks do not work the check before each save still guards the file.
+  if (!LockForEditing(fd) && (errno == EAGAIN || errno == EACCES))
+    throw RuntimeError(kErrorFileAlreadyOpen, OpenElsewhere(path));
   return ByteFile(std::move(fd), std::move(path));
 }
 
+std::optional<ByteFile::Obstacle> ByteFile::FindObstacle(const fs::path& folder,
+                                                         const std::string& folded) {
+  fs::path path;
+  try {
+    path = FindByName(folder, folded);
+  } catch (const RuntimeError&) {
+    return std::nullopt;  // several names in other cases: opening it says so
+  }
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode))
+    return Obstacle{true, ShownPath(path) + " is " + KindOfFile(info.st_mode) + ", not a world"};
+  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid() || !LockedElsewhere(fd)) return std::nullopt;
+  return Obstacle{false, OpenElsewhere(path)};
+}
 void ByteFile::Read(off_t offset, std::string& buffer) const {
-  const ssize_t done = TransferAll(pread, fd_.get(), buffer.data(), buffer.size(), offset);
+  const ssize_t done = TransferAll(sys::Pread, fd_.get(), buffer.data(), buffer.size(), offset);
   if (done < 0) ThrowFileError("read", path_, errno);
   std::fill(buffer.begin() + done, buffer.end(), '\0');
 }
 
 void ByteFile::Write(off_t offset, const std::string& bytes) {
-  const ssize_t done = TransferAll(pwrite, fd_.get(), bytes.data(), bytes.size(), offset);
+  const ssize_t done = TransferAll(sys::Pwrite, fd_.get(), bytes.data(), bytes.size(), offset);
   if (done < 0) ThrowFileError("write", path_, errno);
   if (static_cast<std::size_t>(done) < bytes.size()) ThrowFileError("write", path_, ENOSPC);
+  // Its own writes are no change on disk.
+  struct stat info {};
+  if (sys::Fstat(fd_.get(), &info) == 0) {
+    seen_.size = info.st_size;
+    seen_.modified = info.st_mtim;
+  }
 }
 
-void ByteFile::Commit(off_t offset, const std::string& bytes) {
+void ByteFile::Commit(off_t offset, const std::string& bytes, bool even_if_changed) {
+  if (!even_if_changed && ChangedOnDisk())
+    throw RuntimeError(kErrorFileIo, ChangedOnDiskSince(path_, saved_));
   // What comes before the range, then the range; the rest is kept from the file as it is.
   std::string head(static_cast<std::size_t>(offset), '\0');
   Read(0, head);
   head += bytes;
-  if (!SaveFile(fd_, path_, head)) return;
-  // The descriptor must now stand for the new file, not the replaced one it still holds open.
-  UniqueFd reopened(open(path_.c_str(), kOpenFlags));
-  if (!reopened.valid()) {
-    const int error_number = errno;
-    fd_.Close();
-    ThrowFileError("reopen", path_, error_number);
+  // A link put in the world's place since is replaced, never followed.
+  UniqueFd replaced = SaveFile(fd_, path_, head, !even_if_changed || seen_.link.has_value());
+  // The new file is the one the temporary became: no second open that could fail after it.
+  if (replaced.valid()) fd_ = std::move(replaced);
+  saved_ = true;
+  try {
+    seen_ = IdentityOf(fd_, path_);
+  } catch (const RuntimeError&) {
+    // Saved all the same; the next save finds the name changed and says so.
   }
-  fd_ = std::move(reopened);
+}
+
+bool ByteFile::ChangedOnDisk() const {
+  return ChangedSince(seen_, fd_, path_);
 }
 
 std::size_t ByteFile::Size() const {

@@ -1,14 +1,17 @@
 // One open byte file: its descriptor and the path it was opened by, read and written at 0-based
-// offsets with zeros past the end, and saved over in one step. Every failure throws RuntimeError
-// with its number and, in words, what failed.
+// offsets with zeros past the end, and saved over in one step. While it is open no other editor
+// may open it (an advisory lock), and a save tells when another program changed what stands at
+// its name. Every failure throws RuntimeError with its number and, in words, what failed.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "files/file_identity.hpp"
 #include "files/unique_fd.hpp"
 
 namespace kvl {
@@ -18,17 +21,31 @@ class ByteFile {
   // Opens what the folded name (see FoldFileName) stands for in folder, for reading and
   // writing: the name itself when anything stands there, else the one file whose name differs
   // from it only in case; an existing regular file (also through a symbolic link), or a new
-  // empty one. Nothing else is opened, created or replaced.
+  // empty one. Nothing else is opened, created or replaced; a file another editor holds open
+  // is refused (the file-already-open error).
   static ByteFile Open(const std::filesystem::path& folder, const std::string& folded);
+
+  // Why the file the folded name stands for in folder could not be opened, found without
+  // opening it for writing: it is no regular file (not_a_file), or another editor holds it
+  // open. Nothing when neither is so, or nothing stands there yet.
+  struct Obstacle {
+    bool not_a_file = false;
+    std::string reason;
+  };
+  static std::optional<Obstacle> FindObstacle(const std::filesystem::path& folder,
+                                              const std::string& folded);
 
   // Fills buffer from offset on; what lies past the end reads as zeros.
   void Read(off_t offset, std::string& buffer) const;
   // Writes bytes at offset, lengthening the file where they reach past its end.
   void Write(off_t offset, const std::string& bytes);
   // Replaces the bytes from offset on with bytes in one step (see SaveFile): the bytes before
-  // offset, and those past the written range, stay. A file replaced but not opened again leaves
-  // this closed (IsOpen false) as it throws.
-  void Commit(off_t offset, const std::string& bytes);
+  // offset, and those past the written range, stay. Unless even_if_changed, a file changed on
+  // disk (ChangedOnDisk) is left as it is and the commit fails, saying so.
+  void Commit(off_t offset, const std::string& bytes, bool even_if_changed = false);
+  // Whether what stands at the name, or the file itself, is no longer what this opened or
+  // last saved: replaced, renamed over, written by another program, or behind another link.
+  bool ChangedOnDisk() const;
   // The length in bytes.
   std::size_t Size() const;
   // Writes head to the start of to, then what this file holds past head's length; see
@@ -39,10 +56,12 @@ class ByteFile {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  ByteFile(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+  ByteFile(UniqueFd fd, std::filesystem::path path);
 
   UniqueFd fd_;
   std::filesystem::path path_;
+  FileIdentity seen_;   // at the name when opened or last written
+  bool saved_ = false;  // a commit has worked since the open
 };
 
 }  // namespace kvl

@@ -1,6 +1,8 @@
 // errno values mapped onto the classic numbered file errors, and failures put into words.
 #include "files/file_errors.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +48,64 @@ std::string ShownPath(const std::filesystem::path& path) {
   const std::string prefix = home && *home ? std::string(home) + "/" : std::string();
   if (!prefix.empty() && prefix != "//" && shown.rfind(prefix, 0) == 0)
     shown = "~/" + shown.substr(prefix.size());
-  return shown;
+  return EscapeControls(shown);
+}
+
+namespace {
+
+// The length of the UTF-8 sequence of a printable character at the start of text; 0 for a
+// control character, a C1 control or anything that is no UTF-8.
+std::size_t PrintableLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+  const std::size_t length = lead >= 0xC2 && lead < 0xE0   ? 2
+                             : lead >= 0xE0 && lead < 0xF0 ? 3
+                             : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                           : 0;
+  if (length == 0 || length > text.size()) return 0;
+  char32_t ch = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    ch = (ch << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool valid = ch >= kLeast[length] && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
+  return valid && ch > 0x9F ? length : 0;
+}
+
+}  // namespace
+
+std::string EscapeControls(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    std::size_t length = PrintableLength(text);
+    if (length > 0) {
+      out.append(text.substr(0, length));
+    } else {
+      constexpr char kHex[] = "0123456789abcdef";
+      const auto byte = static_cast<unsigned char>(text[0]);
+      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+      length = 1;
+    }
+    text.remove_prefix(length);
+  }
+  return out;
+}
+
+std::string KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "not a regular file";
+}
+
+void ThrowNotAFile(const std::filesystem::path& file, mode_t mode) {
+  throw RuntimeError(kErrorFileIo, ShownPath(file) + " is " + KindOfFile(mode) +
+                                       ", not a file; nothing was written");
 }
 
 std::string FileFailure(std::string_view operation, const std::filesystem::path& file,

@@ -2,9 +2,9 @@
 // own, so that no file number, count or offset passes for a descriptor.
 #pragma once
 
-#include <unistd.h>
-
 #include <utility>
+
+#include "files/system_calls.hpp"
 
 namespace kvl {
 
@@ -30,7 +30,7 @@ class UniqueFd {
   // chance a file system has to report a write it could not keep): false with errno set then.
   bool Close() {
     const int fd = std::exchange(fd_, -1);
-    return fd < 0 || close(fd) == 0;
+    return fd < 0 || sys::Close(fd) == 0;
   }
 
  private:

@@ -179,6 +179,8 @@ constexpr KeyBinding kKeyMap[] = {
      [](Target& t) { t.x->FloodFillAtCursor(); }, kEndsPass},
     {kExtended, kOnBoard, "wW", "", kNothing, nullptr, kFlagAny,
      [](Target& t) { t.x->ReplaceLikeCursor(); }, kEndsPass},
+    {kExtended, kOnBoard, "sS", "", kNothing, nullptr, kFlagAny, [](Target& t) { t.x->SaveKey(); },
+     kEndsPass},
 
     // Both modes. A paste on the editing screen of the plain editor is dropped whole: its
     // letters are never commands.

@@ -2,11 +2,17 @@
 #include "shell/command_line.hpp"
 
 #include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "base/cp437.hpp"
+#include "files/byte_file.hpp"
+#include "files/file_errors.hpp"
 #include "files/file_name.hpp"
 
 #ifndef KVL_VERSION
@@ -110,10 +116,11 @@ StartOptions WorldOptions(const std::string& world, const std::string& home) {
   // The same test as the name typed at the prompt gets when the world file is opened.
   if (!typed || !FoldFileName(*typed + ".KVL")) {
     options.action = Action::kBadName;
-    options.error = world + ": " + kBadNameMessage;
+    options.error = EscapeControls(world) + ": " + kBadNameMessage;
     return options;
   }
   options.world_name = *typed;
+  options.given = path;
   return options;
 }
 
@@ -164,6 +171,24 @@ StartOptions ParseCommandLine(const std::vector<std::string>& args, const std::s
   options = WorldOptions(argv[static_cast<std::size_t>(optind)], home);
   options.extended = extended;
   return options;
+}
+
+std::optional<Refusal> EnterWorldFolder(const StartOptions& options) {
+  constexpr int kNotAWorldStatus = 2;
+  constexpr int kCannotStatus = 1;
+  const auto folded = FoldFileName(options.world_name.value_or("") + ".KVL");
+  if (!options.world_name || !folded) return std::nullopt;
+  struct stat info {};
+  if (stat(options.given.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    return Refusal{kNotAWorldStatus,
+                   ShownPath(options.given) + " is " + KindOfFile(info.st_mode) + ", not a world"};
+  const std::string folder = options.folder.empty() ? "." : options.folder;
+  if (const auto obstacle = ByteFile::FindObstacle(folder, *folded))
+    return Refusal{obstacle->not_a_file ? kNotAWorldStatus : kCannotStatus, obstacle->reason};
+  if (chdir(folder.c_str()) != 0)
+    return Refusal{kCannotStatus, "cannot open the folder " + EscapeControls(folder) + ": " +
+                                      std::strerror(errno)};
+  return std::nullopt;
 }
 
 std::string UsageText() {

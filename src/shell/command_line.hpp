@@ -1,5 +1,5 @@
-// The kvledit command line: its options and the world it names, as plain values (no terminal,
-// no file is touched here).
+// The kvledit command line: its options and the world it names, as plain values (no terminal
+// is touched here, and files are only looked at).
 #pragma once
 
 #include <optional>
@@ -16,6 +16,8 @@ struct StartOptions {
   // The world's name as if typed at the prompt (code page 437 bytes, without .KVL); nothing
   // when no world was named and the editor asks for one.
   std::optional<std::string> world_name;
+  // The world's path as given (a leading "~/" made the home folder); empty when none was.
+  std::string given;
   // --extended: undo and redo, both boards, pick, key help, the info line, faster moves.
   bool extended = false;
   // For kUsageError and kBadName: one line, without the program's name.
@@ -24,6 +26,16 @@ struct StartOptions {
 
 // args are the arguments after the program's name; home is $HOME (for a leading "~/").
 StartOptions ParseCommandLine(const std::vector<std::string>& args, const std::string& home);
+
+// Makes the world's folder the current one, so the world opens as a name typed there, unless
+// the world named is refused before the terminal is touched: the name is a folder, a device or
+// anything else but a regular file, as given or as its world file (status 2), another kvledit
+// has the world open, or the folder cannot be entered (status 1). The refusal, or nothing.
+struct Refusal {
+  int status;
+  std::string message;  // one line, without the program's name
+};
+std::optional<Refusal> EnterWorldFolder(const StartOptions& options);
 
 // The short usage that follows a command-line error.
 std::string UsageText();

@@ -88,7 +88,8 @@ KeptCopy KeepCopy(Console& console, const std::string& image,
       fs::path copy;
       UniqueFd fd(CreateCopy(folders[i], world, copy));
       const bool created = fd.valid();
-      bool written = created && fchmod(fd.get(), mode) == 0 &&
+      // Outside the world's own folder a copy is for its owner alone, whatever the world's mode.
+      bool written = created && fchmod(fd.get(), i == 0 ? mode : 0600) == 0 &&
                      console.WriteImageTo(kWorldFileNumber, fd, image);
       const int error_number = errno;
       if (created && !fd.Close() && written) written = false;

@@ -1,5 +1,6 @@
 // The world file: opening it, loading the world from it, turning a locked world away, saving.
 #include <string>
+#include <utility>
 
 #include "console/numbers.hpp"
 #include "editor/editor.hpp"
@@ -78,7 +79,8 @@ void Editor::SaveWorld() {
   console_.Present();
   // The image is complete before anything is written, and it is committed in one atomic step,
   // so a value out of range or a failing write leaves the old file exactly as it was.
-  console_.CommitBytes(kWorldFileNumber, kFirstPosition, WorldFileImage());
+  console_.CommitBytes(kWorldFileNumber, kFirstPosition, WorldFileImage(),
+                       std::exchange(overwrite_changed_, false));
   for (const auto& listener : saved_) listener();
   SaveStatus = 2;
   ShowStatus();

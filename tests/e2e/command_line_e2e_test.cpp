@@ -98,6 +98,25 @@ TEST(OpensNamedWorldLowerCase, ExistingLowerCaseFile) {
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"garden.kvl"});
 }
 
+// A second kvledit on a world another has open says so and ends before it touches the
+// terminal: here it has none, and still gives that reason rather than the want of one.
+TEST(SecondEditor, IsRefusedBeforeTheTerminal) {
+  TempDir folder;
+  const std::string world = MarkedWorld();
+  Write(folder.path() / "GARDEN.KVL", world);
+  PtySession first(kEditor, {"garden"}, folder.path());
+  ASSERT_TRUE(first.WaitForText(kBannerEnd, kPatience)) << first.ScreenText();
+  first.Type(U" ");
+  ASSERT_TRUE(first.WaitFor([&] { return first.CellAt(1, 1).glyph == U'A'; }, kPatience));
+  const std::string command = "cd '" + folder.path().string() + "' && exec '" + kEditor.string() +
+                              "' garden </dev/null >out 2>err";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Read(folder.path() / "err"), "kvledit: GARDEN.KVL is open in another kvledit\n");
+  EXPECT_EQ(Read(folder.path() / "GARDEN.KVL"), world);
+}
+
 struct StreamCase {
   const char* name;
   std::vector<std::string> args;
@@ -141,6 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "",
                    "kvledit: cannot open the folder nowhere: No such file or directory\n"},
+        StreamCase{"FolderAsWorld", {"/tmp"}, 2, "", "kvledit: /tmp is a folder, not a world\n"},
+        StreamCase{"DeviceAsWorld",
+                   {"/dev/null"},
+                   2,
+                   "",
+                   "kvledit: /dev/null is a character device, not a world\n"},
         StreamCase{"BadName",
                    {"town.bak"},
                    1,

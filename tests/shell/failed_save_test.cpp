@@ -11,28 +11,19 @@
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/editing_session.hpp"
+#include "support/hooked_port.hpp"
 
 namespace kvl::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A scripted port that runs an action when the script is down to a number of items: the world
-// changes under the editor between two keys.
-struct HookedPort : ScriptedPort {
-  std::size_t fire_at = 0;
-  std::function<void()> action;
-  std::string NextKey(double timeout_seconds) override {
-    if (action && ItemsLeft() == fire_at) std::exchange(action, nullptr)();
-    return ScriptedPort::NextKey(timeout_seconds);
-  }
-};
-
 struct FailedSaveCase {
   const char* name;
   std::vector<std::string> keys;  // after the edit; the last ones save
   bool folder_refuses;            // the world's folder takes no new file either
   const char* copy;               // where the edits must be, relative to the session's folder
+  mode_t mode;                    // the world's own beside it, private elsewhere
 };
 
 class FailedSave : public testing::TestWithParam<FailedSaveCase> {};
@@ -65,7 +56,7 @@ TEST_P(FailedSave, KeepsTheEditsAndSaysWhereAndWhy) {
   EXPECT_EQ(Describe(RecordAt(copy, kMarkRow, kMarkColumn)), "178/15/1/0");
   struct stat info {};
   ASSERT_EQ(stat((s.dir / c.copy).c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0444u);
+  EXPECT_EQ(info.st_mode & 0777, c.mode);
   EXPECT_EQ(s.dir.Read("TOLD"), "cannot save " + ShownPath(s.dir / kEditFile) +
                                     ": Permission denied; your edits are in " +
                                     ShownPath(s.dir / c.copy) + "\n");
@@ -73,10 +64,11 @@ TEST_P(FailedSave, KeepsTheEditsAndSaysWhereAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Recovery, FailedSave,
-    testing::Values(FailedSaveCase{"SaveKey", {"s"}, false, "EDIT.KVL.recovered"},
-                    FailedSaveCase{"QuitQuestion", {"q", "y", "\r"}, false, "EDIT.KVL.recovered"},
-                    FailedSaveCase{
-                        "FolderRefusesTheCopy", {"s"}, true, "state/kvledit/EDIT.KVL.recovered"}),
+    testing::Values(
+        FailedSaveCase{"SaveKey", {"s"}, false, "EDIT.KVL.recovered", 0444},
+        FailedSaveCase{"QuitQuestion", {"q", "y", "\r"}, false, "EDIT.KVL.recovered", 0444},
+        FailedSaveCase{
+            "FolderRefusesTheCopy", {"s"}, true, "state/kvledit/EDIT.KVL.recovered", 0600}),
     CaseName());
 
 // Under a file-size limit smaller than a world no copy fits anywhere; the line says so and why,

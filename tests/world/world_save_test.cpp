@@ -100,6 +100,9 @@ TEST(SaveWorldTest, HugeSparseTailIsKept) {
   WorldScenario s(world);
   const std::filesystem::path path = s.dir / kWorldFile;
   GrowSparse(path, kHuge, "end");
+  // Opened again as grown: grown under the open editor, it would be another's change.
+  s.console.CloseFile(kWorldFileNumber);
+  s.editor.OpenWorldFile();
   s.editor.LoadWorld();
   s.editor.SaveWorld();
   EXPECT_EQ(std::filesystem::file_size(path), kHuge);
