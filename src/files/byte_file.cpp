@@ -116,12 +116,29 @@ std::optional<ByteFile::Obstacle> ByteFile::FindObstacle(const fs::path& folder,
   return Obstacle{false, OpenElsewhere(path)};
 }
 void ByteFile::Read(off_t offset, std::string& buffer) const {
-  const ssize_t done = TransferAll(sys::Pread, fd_.get(), buffer.data(), buffer.size(), offset);
-  if (done < 0) ThrowFileError("read", path_, errno);
-  std::fill(buffer.begin() + done, buffer.end(), '\0');
+  const auto covered = [&] {
+    if (ahead_at_ < 0 || offset < ahead_at_) return false;
+    const auto end = static_cast<std::size_t>(offset - ahead_at_) + buffer.size();
+    return end <= ahead_.size() || ahead_to_end_;
+  };
+  if (!covered()) {
+    std::string bytes(std::max(buffer.size(), kReadAhead), '\0');
+    const ssize_t done = TransferAll(sys::Pread, fd_.get(), bytes.data(), bytes.size(), offset);
+    if (done < 0) ThrowFileError("read", path_, errno);
+    ahead_to_end_ = static_cast<std::size_t>(done) < bytes.size();
+    bytes.resize(static_cast<std::size_t>(done));
+    ahead_ = std::move(bytes);
+    ahead_at_ = offset;
+  }
+  const auto from = static_cast<std::size_t>(offset - ahead_at_);
+  const std::size_t have = from < ahead_.size() ? std::min(buffer.size(), ahead_.size() - from) : 0;
+  std::copy_n(ahead_.begin() + static_cast<std::ptrdiff_t>(std::min(from, ahead_.size())), have,
+              buffer.begin());
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(have), buffer.end(), '\0');
 }
 
 void ByteFile::Write(off_t offset, const std::string& bytes) {
+  ahead_at_ = -1;
   const ssize_t done = TransferAll(sys::Pwrite, fd_.get(), bytes.data(), bytes.size(), offset);
   if (done < 0) ThrowFileError("write", path_, errno);
   if (static_cast<std::size_t>(done) < bytes.size()) ThrowFileError("write", path_, ENOSPC);
@@ -140,6 +157,7 @@ void ByteFile::Commit(off_t offset, const std::string& bytes, bool even_if_chang
   std::string head(static_cast<std::size_t>(offset), '\0');
   Read(0, head);
   head += bytes;
+  ahead_at_ = -1;
   // A link put in the world's place since is replaced, never followed.
   UniqueFd replaced = SaveFile(fd_, path_, head, !even_if_changed || seen_.link.has_value());
   // The new file is the one the temporary became: no second open that could fail after it.

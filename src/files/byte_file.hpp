@@ -35,8 +35,11 @@ class ByteFile {
   static std::optional<Obstacle> FindObstacle(const std::filesystem::path& folder,
                                               const std::string& folded);
 
-  // Fills buffer from offset on; what lies past the end reads as zeros.
+  // Fills buffer from offset on; what lies past the end reads as zeros. A read takes at least
+  // kReadAhead bytes and keeps them until the next write, so opening a world (its first byte)
+  // and loading it (all of it) read the file once.
   void Read(off_t offset, std::string& buffer) const;
+  static constexpr std::size_t kReadAhead = 16384;
   // Writes bytes at offset, lengthening the file where they reach past its end.
   void Write(off_t offset, const std::string& bytes);
   // Replaces the bytes from offset on with bytes in one step (see SaveFile): the bytes before
@@ -62,6 +65,10 @@ class ByteFile {
   std::filesystem::path path_;
   FileIdentity seen_;   // at the name when opened or last written
   bool saved_ = false;  // a commit has worked since the open
+  // The bytes the last read brought, from ahead_at_ on; whether they reach the end of the file.
+  mutable std::string ahead_;
+  mutable off_t ahead_at_ = -1;
+  mutable bool ahead_to_end_ = false;
 };
 
 }  // namespace kvl

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "console/console_fixture.hpp"
+#include "files/system_calls.hpp"
 #include "files/unique_fd.hpp"
 #include "support/child_process.hpp"
 
@@ -54,6 +55,26 @@ TEST_F(ConsoleTest, ReadsPastTheEndGiveZeros) {
     EXPECT_EQ(buffer, c.bytes) << c.position;
   }
   EXPECT_EQ(dir.Read("F.KVL"), "abc");
+}
+
+// Reads come from what the first one brought until the file is written;
+// a write is read back, and so is what another program wrote before it.
+TEST_F(ConsoleTest, OpeningAndLoadingReadTheFileOnce) {
+  dir.Write("F.KVL", std::string(10869, 'w') + "tail");
+  console.OpenByteFile("F.KVL", FileNumber{1});
+  sys::InjectFailure(0, 0);
+  std::string first(1, '\0'), whole(10869, '\0'), past(8, 'X');
+  console.ReadBytes(FileNumber{1}, 1, first);
+  console.ReadBytes(FileNumber{1}, 1, whole);
+  console.ReadBytes(FileNumber{1}, 10870, past);
+  EXPECT_EQ(sys::CallsMade(), 2);  // one read, and the one that finds the end of the file
+  EXPECT_EQ(first + whole.substr(10860) + past,
+            "w" + std::string(9, 'w') + std::string("tail\0\0\0\0", 8));
+  dir.Write("F.KVL", "other");  // in place: the same file, written by another program
+  console.WriteBytes(FileNumber{1}, 2, "B");
+  std::string now(5, '\0');
+  console.ReadBytes(FileNumber{1}, 1, now);
+  EXPECT_EQ(now, "oBher");
 }
 
 TEST_F(ConsoleTest, WritesOverwriteAndLengthen) {
