@@ -48,7 +48,10 @@ class ExtendedEditor {
   void MoveToRow(int row);
 
   void ShowInfoLine();  // info_line.cpp
-  void ShowKeyHelp();   // key_help.cpp
+  // A message in place of the info line's fields (cut to fit before "H help"), until the next
+  // key.
+  void ShowNotice(std::string text);
+  void ShowKeyHelp();  // key_help.cpp
 
   // The cell under the cursor as the current item and colours (pick.cpp), and the selectors
   // stepped, as their keys step them, to a pattern or colour.
@@ -120,6 +123,7 @@ class ExtendedEditor {
   Console& console_;
   History history_;
   ExtendedState state_;
+  std::string notice_;
 
   void ShowRestoredStep(const History::Step* step, float board_before);
   // Writes one board cell of the board on view in the current colours, kind 0, unless it is the

@@ -15,6 +15,8 @@ namespace {
 constexpr int kInfoRow = 24;
 constexpr int kInfoForeground = 0;
 constexpr int kInfoBackground = 7;
+constexpr char kHelpField[] = "H help";
+constexpr std::size_t kHelpColumn = 75;
 
 }  // namespace
 
@@ -37,11 +39,21 @@ void ExtendedEditor::ShowInfoLine() {
                 : state_.saved ? "saved"
                                : "");
   std::string line(text);
+  if (!notice_.empty()) {
+    line = " " + notice_.substr(0, kHelpColumn - 3);
+    line.resize(kHelpColumn - 1, ' ');
+    line += kHelpField;
+  }
   line.resize(kScreenColumns, ' ');
   console_.MoveCursor(kInfoRow, 1);
   console_.SetColor(kInfoForeground, kInfoBackground);
   // Glyph by glyph: a line end on this row would scroll the screen.
   for (char c : line) console_.WriteGlyph(static_cast<unsigned char>(c));
+}
+
+void ExtendedEditor::ShowNotice(std::string text) {
+  notice_ = std::move(text);
+  ShowInfoLine();
 }
 
 }  // namespace kvl
