@@ -270,12 +270,8 @@ void Journal::Begin() {
   const fs::path world = console.FilePath(kWorldFileNumber);
   std::error_code error;
   record_.world = fs::absolute(world, error);
-  struct stat info {};
-  if (stat(world.c_str(), &info) == 0) {
-    record_.device = info.st_dev;
-    record_.inode = info.st_ino;
-  }
   record_.writer = getpid();
+  NoteWorldFile();
   TakeSnapshot();
   Publish(file_image_);
   active_ = true;
@@ -302,11 +298,19 @@ void Journal::Begin() {
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-void Journal::Hand(bool write, std::string image) {
+// The world file's identity: a save that renames a new file into place changes it.
+void Journal::NoteWorldFile() {
+  struct stat info {};
+  if (stat(record_.world.c_str(), &info) != 0) return;
+  record_.device = info.st_dev;
+  record_.inode = info.st_ino;
+}
+
+void Journal::Hand(bool write, JournalRecord record) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    pending_ = write ? Pending::kWrite : Pending::kRemove;
-    pending_image_ = std::move(image);
+    pending_action_ = write ? Pending::kWrite : Pending::kRemove;
+    pending_ = std::move(record);
   }
   wake_.notify_one();
 }
@@ -321,7 +325,11 @@ void Journal::AfterKey() {
     return;  // the last image that could be made stands
   }
   Publish(image);
-  if (writer_.joinable()) Hand(image != file_image_, std::move(image));
+  if (!writer_.joinable()) return;
+  JournalRecord record = record_;
+  record.image = std::move(image);
+  const bool differs = record.image != file_image_;
+  Hand(differs, std::move(record));
 }
 
 void Journal::Saved() {
@@ -331,6 +339,7 @@ void Journal::Saved() {
   } catch (const RuntimeError&) {
     return;
   }
+  NoteWorldFile();
   TakeSnapshot();
   Publish(file_image_);
   if (writer_.joinable()) Hand(false, {});
@@ -339,20 +348,20 @@ void Journal::Saved() {
 void Journal::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stop_) {
-    if (pending_ == Pending::kNothing) {
+    if (pending_action_ == Pending::kNothing) {
       wake_.wait(lock);
       continue;
     }
-    if (pending_ == Pending::kWrite && Clock::now() < next_write_) {
+    if (pending_action_ == Pending::kWrite && Clock::now() < next_write_) {
       wake_.wait_until(lock, next_write_);
       continue;
     }
-    const Pending what = pending_;
-    const std::string image = std::move(pending_image_);
-    pending_ = Pending::kNothing;
+    const Pending what = pending_action_;
+    const JournalRecord record = std::move(pending_);
+    pending_action_ = Pending::kNothing;
     lock.unlock();
     if (what == Pending::kWrite) {
-      Write(image);
+      Write(record);
     } else {
       Remove();
     }
@@ -361,9 +370,7 @@ void Journal::Run() {
   }
 }
 
-void Journal::Write(const std::string& image) {
-  JournalRecord record = record_;
-  record.image = image;
+void Journal::Write(const JournalRecord& record) {
   const std::string bytes = JournalBytes(record);
   const fs::path unfinished = path_.string() + std::string(kUnfinished);
   MakeFolder(*folder_);
@@ -406,9 +413,9 @@ std::string Journal::Finish(bool remove) {
     writer_.join();
     if (remove) {
       Remove();
-    } else if (pending_ == Pending::kWrite) {
-      Write(pending_image_);
-    } else if (pending_ == Pending::kRemove) {
+    } else if (pending_action_ == Pending::kWrite) {
+      Write(pending_);
+    } else if (pending_action_ == Pending::kRemove) {
       Remove();
     }
   }

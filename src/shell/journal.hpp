@@ -86,9 +86,10 @@ class Journal {
   bool Unchanged() const;
   void TakeSnapshot();
   void Publish(const std::string& image);
-  void Hand(bool write, std::string image);
+  void NoteWorldFile();
+  void Hand(bool write, JournalRecord record);
   void Run();
-  void Write(const std::string& image);
+  void Write(const JournalRecord& record);
   void Remove();
 
   Editor& editor_;
@@ -97,7 +98,7 @@ class Journal {
   bool finished_ = false;
   Snapshot snapshot_;
   std::string file_image_;  // the world as its file holds it
-  JournalRecord record_;    // the image left empty
+  JournalRecord record_;    // the image left empty; the main thread's
   std::filesystem::path path_;
   int fd_ = -1;  // the journal written last, locked while this run goes on
 
@@ -105,8 +106,8 @@ class Journal {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stop_ = false;
-  enum class Pending { kNothing, kWrite, kRemove } pending_ = Pending::kNothing;
-  std::string pending_image_;
+  enum class Pending { kNothing, kWrite, kRemove } pending_action_ = Pending::kNothing;
+  JournalRecord pending_;
   std::chrono::steady_clock::time_point next_write_{};
   std::string failure_;
 };
