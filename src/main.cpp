@@ -46,9 +46,9 @@ int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options) {
   if (state) recovered = kvl::RecoverJournals(*state);
   for (const kvl::RecoveredJournal& journal : recovered) console.Tell(journal.told);
   if (extended && !recovered.empty()) {
-    const std::string more =
-        recovered.size() > 1 ? " (+" + std::to_string(recovered.size() - 1) + " more)" : "";
-    editor.WhenEditingBegins([&] { extended->ShowNotice(recovered.front().brief + more); });
+    std::string notice = recovered.front().brief;
+    if (recovered.size() > 1) notice += " (+" + std::to_string(recovered.size() - 1) + " more)";
+    editor.WhenEditingBegins([&extended, notice] { extended->ShowNotice(notice); });
   }
   kvl::Journal journal(editor, state);
   editor.WhenEditingBegins([&journal] { journal.Begin(); });

@@ -235,21 +235,56 @@ Journal::~Journal() {
   Finish();
 }
 
-bool Journal::Unchanged() const {
-  const auto same = [](const CellArray& a, const CellArray& b) {
-    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
-  };
-  return same(snapshot_.chars, editor_.CellChar) &&
-         same(snapshot_.foregrounds, editor_.CellForeground) &&
-         same(snapshot_.backgrounds, editor_.CellBackground) &&
-         same(snapshot_.kinds, editor_.CellKind) && snapshot_.header == editor_.WorldHeader &&
-         snapshot_.locked == editor_.WorldLocked && snapshot_.values == editor_.HeaderValues;
+namespace {
+
+CellArray EditorState::*const kRecordArrays[] = {
+    &EditorState::CellChar, &EditorState::CellForeground, &EditorState::CellBackground,
+    &EditorState::CellKind};
+constexpr std::size_t kRecordBytes[] = {kRecordChar, kRecordForeground, kRecordBackground,
+                                        kRecordKind};
+// Cells compared at once before each of them is looked at.
+constexpr int kRun = 64;
+
+}  // namespace
+
+void Journal::MakeImage() {
+  image_ = editor_.WorldFileImage();
+  for (std::size_t k = 0; k < 4; ++k) snapshot_.records[k] = editor_.*kRecordArrays[k];
+  snapshot_.header = editor_.WorldHeader;
+  snapshot_.locked = editor_.WorldLocked;
+  snapshot_.values = editor_.HeaderValues;
 }
 
-void Journal::TakeSnapshot() {
-  snapshot_ = {editor_.CellChar,    editor_.CellForeground, editor_.CellBackground,
-               editor_.CellKind,    editor_.WorldHeader,    editor_.WorldLocked,
-               editor_.HeaderValues};
+bool Journal::Follow() {
+  if (snapshot_.header != editor_.WorldHeader || snapshot_.locked != editor_.WorldLocked ||
+      snapshot_.values != editor_.HeaderValues) {
+    MakeImage();
+    return true;
+  }
+  // A key changes a handful of cells: runs that are the same are passed over whole, and only
+  // the cells that changed are written into the image.
+  bool changed = false;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const CellArray& now = editor_.*kRecordArrays[k];
+    CellArray& before = snapshot_.records[k];
+    if (std::memcmp(now.data(), before.data(), sizeof now) == 0) continue;
+    for (int first = 1; first <= kWorldCells; first += kRun) {
+      const int count = std::min(kRun, kWorldCells + 1 - first);
+      if (std::memcmp(&now[first], &before[first], sizeof(float) * count) == 0) continue;
+      for (int index = first; index < first + count; ++index) {
+        if (std::memcmp(&now[index], &before[index], sizeof(float)) == 0) continue;
+        const std::optional<std::uint8_t> byte = FileByte(now[index]);
+        if (!byte) {
+          MakeImage();  // raises the error a save would
+          return true;
+        }
+        image_[RecordOffset(index) + kRecordBytes[k]] = static_cast<char>(*byte);
+        before[index] = now[index];
+        changed = true;
+      }
+    }
+  }
+  return changed;
 }
 
 void Journal::Publish(const std::string& image) {
@@ -263,17 +298,17 @@ void Journal::Begin() {
   if (active_ || finished_ || !EditingWorld(editor_)) return;
   Console& console = editor_.console();
   try {
-    file_image_ = editor_.WorldFileImage();
+    MakeImage();
   } catch (const RuntimeError&) {
     return;  // a world that cannot be put into bytes cannot be kept either
   }
+  file_image_ = image_;
   const fs::path world = console.FilePath(kWorldFileNumber);
   std::error_code error;
   record_.world = fs::absolute(world, error);
   record_.writer = getpid();
   NoteWorldFile();
-  TakeSnapshot();
-  Publish(file_image_);
+  Publish(image_);
   active_ = true;
   if (!PlanCopy(world, g_crash.plan)) return;
   g_crash.active = true;
@@ -316,32 +351,30 @@ void Journal::Hand(bool write, JournalRecord record) {
 }
 
 void Journal::AfterKey() {
-  if (!active_ || Unchanged()) return;
-  TakeSnapshot();
-  std::string image;
+  if (!active_) return;
   try {
-    image = editor_.WorldFileImage();
+    if (!Follow()) return;
   } catch (const RuntimeError&) {
     return;  // the last image that could be made stands
   }
-  Publish(image);
+  Publish(image_);
   if (!writer_.joinable()) return;
   JournalRecord record = record_;
-  record.image = std::move(image);
-  const bool differs = record.image != file_image_;
+  record.image = image_;
+  const bool differs = image_ != file_image_;
   Hand(differs, std::move(record));
 }
 
 void Journal::Saved() {
   if (!active_) return;
   try {
-    file_image_ = editor_.WorldFileImage();
+    MakeImage();
   } catch (const RuntimeError&) {
     return;
   }
+  file_image_ = image_;
   NoteWorldFile();
-  TakeSnapshot();
-  Publish(file_image_);
+  Publish(image_);
   if (writer_.joinable()) Hand(false, {});
 }
 

@@ -76,15 +76,18 @@ class Journal {
   static void KeepOnCrash(char* note, std::size_t size);
 
  private:
-  // The world's part of the editor's state, to see a change without making an image.
+  // The world's part of the editor's state as image_ was made from it, to find the cells a key
+  // changed without making a whole image.
   struct Snapshot {
-    CellArray chars{}, foregrounds{}, backgrounds{}, kinds{};
+    std::array<CellArray, 4> records{};  // char, foreground, background, kind
     std::string header;
     float locked = 0;
     std::array<float, 4> values{};
   };
-  bool Unchanged() const;
-  void TakeSnapshot();
+  // Brings image_ up to the world in memory; whether it changed. Throws RuntimeError where a
+  // value cannot be a file byte.
+  bool Follow();
+  void MakeImage();
   void Publish(const std::string& image);
   void NoteWorldFile();
   void Hand(bool write, JournalRecord record);
@@ -97,6 +100,7 @@ class Journal {
   bool active_ = false;
   bool finished_ = false;
   Snapshot snapshot_;
+  std::string image_;       // the world in memory as a world file's bytes
   std::string file_image_;  // the world as its file holds it
   JournalRecord record_;    // the image left empty; the main thread's
   std::filesystem::path path_;
