@@ -101,6 +101,14 @@ void Append(char* out, std::size_t& length, std::size_t size, const char* text) 
 }
 
 void OnCrash(int signal) {
+  // A second fault while the first is handled (in it, or in another thread) only ends the
+  // process: the first one keeps the edits.
+  static volatile sig_atomic_t crashing = 0;
+  if (crashing) {
+    raise(signal);
+    return;
+  }
+  crashing = 1;
   if (g_armed) {
     WriteAll(STDOUT_FILENO, g_restore, g_restore_length);
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
