@@ -16,6 +16,7 @@
 #include "editor/editor.hpp"
 #include "keys/key_map.hpp"
 #include "shell/headless_start.hpp"
+#include "shell/journal.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
 
@@ -51,13 +52,20 @@ class KeyPerIteration : public kvl::SilentPort {
   int presents_ = 0;
 };
 
-// A new world's editing screen, then the keys in turn, one per iteration.
-void EditingKeys(benchmark::State& state, std::vector<std::string> keys) {
+// A new world's editing screen, then the keys in turn, one per iteration; journalled: with the
+// journal joined as the program joins it (its writes go on in their own thread).
+void EditingKeys(benchmark::State& state, std::vector<std::string> keys, bool journalled = false) {
   kvl::test::TempDir dir;
   KeyPerIteration port(state, std::move(keys));
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
   kvl::InstallKeyMap(editor);
+  kvl::test::TempDir state_folder;
+  kvl::Journal journal(editor, state_folder.path());
+  if (journalled) {
+    editor.WhenEditingBegins([&journal] { journal.Begin(); });
+    editor.WhenKeyTaken([&journal] { journal.AfterKey(); });
+  }
   try {
     editor.Run();
     state.SkipWithError("the editor ended before the measurement");
@@ -79,6 +87,9 @@ BENCHMARK_CAPTURE(EditingKeys, place_item, {" ", "p"});
 BENCHMARK_CAPTURE(EditingKeys, foreground_step, {"c"});
 BENCHMARK_CAPTURE(EditingKeys, background_step, {"v"});
 BENCHMARK_CAPTURE(EditingKeys, repaint, {"~"});
+// With the journal: a move changes nothing of the world, each placement changes it.
+BENCHMARK_CAPTURE(EditingKeys, cursor_move_journalled, {kRight, kLeft}, true);
+BENCHMARK_CAPTURE(EditingKeys, place_item_journalled, {" ", "p"}, true);
 
 // The real program in a pseudo-terminal: the bytes that arrive for one cursor move, until the
 // glyph shows at its new cell and the cell it left is clear of it.

@@ -16,8 +16,10 @@
 #include "extended/extended_editor.hpp"
 #include "keys/key_map.hpp"
 #include "shell/command_line.hpp"
+#include "shell/journal.hpp"
 #include "shell/recovery.hpp"
 #include "terminal/terminal.hpp"
+#include "terminal/terminal_signals.hpp"
 
 namespace {
 
@@ -37,18 +39,43 @@ int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options) {
   kvl::InstallKeyMap(editor, extended ? &*extended : nullptr);
   kvl::UnsavedWorld unsaved(editor);
   editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
+
+  // Journals of runs that were killed outright become recovery copies before anything else.
+  const std::optional<std::filesystem::path> state = kvl::StateFolder();
+  std::vector<kvl::RecoveredJournal> recovered;
+  if (state) recovered = kvl::RecoverJournals(*state);
+  for (const kvl::RecoveredJournal& journal : recovered) console.Tell(journal.told);
+  if (extended && !recovered.empty()) {
+    std::string notice = recovered.front().brief;
+    if (recovered.size() > 1) notice += " (+" + std::to_string(recovered.size() - 1) + " more)";
+    editor.WhenEditingBegins([&extended, notice] { extended->ShowNotice(notice); });
+  }
+  kvl::Journal journal(editor, state);
+  editor.WhenEditingBegins([&journal] { journal.Begin(); });
+  editor.WhenKeyTaken([&journal] { journal.AfterKey(); });
+  editor.WhenSaved([&journal] { journal.Saved(); });
+  kvl::terminal_signals::KeepOnCrash(&kvl::Journal::KeepOnCrash);
+  const auto tell_journal = [&](bool remove) {
+    const std::string failure = journal.Finish(remove);
+    if (!failure.empty()) console.Tell(failure);
+  };
+
   try {
     int status = editor.Run();
+    tell_journal(true);
     terminal.Finish(console.VisiblePage());
     PrintTold(console);
     return status;
   } catch (const kvl::ProgramEnd& end) {
+    tell_journal(true);
     terminal.Finish(console.VisiblePage());
     PrintTold(console);
     return end.status;
   } catch (const kvl::Interrupted& interrupted) {
-    unsaved.KeepUnsavedWorld(std::string("ended by a signal (") + strsignal(interrupted.signal) +
-                             ")");
+    // Edits that could not be kept stay in the journal, for the next start to try again.
+    const bool kept = unsaved.KeepUnsavedWorld(std::string("ended by a signal (") +
+                                               strsignal(interrupted.signal) + ")");
+    tell_journal(kept);
     terminal.Restore();
     PrintTold(console);
     return 128 + interrupted.signal;

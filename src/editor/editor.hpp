@@ -73,7 +73,8 @@ class Editor : public EditorState {
   Console& console() { return console_; }
 
   // The seams where the program and extended mode join the editor: what to call when editing
-  // begins, after a save has worked, and for each key the main loop takes (the key map).
+  // begins, after a save has worked, for each key the main loop takes (the key map), and once
+  // that key has been handled.
   void WhenEditingBegins(std::function<void()> listener) {
     editing_begins_.push_back(std::move(listener));
   }
@@ -82,6 +83,7 @@ class Editor : public EditorState {
   // any failing save does; after this call the next save writes over it all the same.
   void OverwriteChangedOnNextSave() { overwrite_changed_ = true; }
   void TakeKeysWith(std::function<void()> take_key) { take_key_ = std::move(take_key); }
+  void WhenKeyTaken(std::function<void()> listener) { key_taken_.push_back(std::move(listener)); }
 
   // A world named on the command line: the first AskWorldName takes it as if typed at the
   // prompt, without showing the prompt; a later one (after a locked world) asks again.
@@ -94,6 +96,7 @@ class Editor : public EditorState {
   std::vector<std::function<void()>> saved_;
   bool overwrite_changed_ = false;
   std::function<void()> take_key_;
+  std::vector<std::function<void()>> key_taken_;
 };
 
 }  // namespace kvl

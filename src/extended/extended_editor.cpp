@@ -12,6 +12,7 @@ ExtendedEditor::ExtendedEditor(Editor& editor) : e_(editor), console_(editor.con
 }
 
 void ExtendedEditor::BeginKey() {
+  notice_.clear();
   BeginStep();
 }
 

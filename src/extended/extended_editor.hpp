@@ -54,6 +54,9 @@ class ExtendedEditor {
   void SaveKey();
   // Whether the warning's time for a second S is still running; ends it when it is not.
   bool OverwriteWindowOpen();
+  // A message in place of the info line's fields (cut to fit before "H help"), until the next
+  // key.
+  void ShowNotice(std::string text);
   void ShowKeyHelp();  // key_help.cpp
 
   // The cell under the cursor as the current item and colours (pick.cpp), and the selectors
@@ -126,6 +129,7 @@ class ExtendedEditor {
   Console& console_;
   History history_;
   ExtendedState state_;
+  std::string notice_;
 
   void ShowRestoredStep(const History::Step* step, float board_before);
   // Writes one board cell of the board on view in the current colours, kind 0, unless it is the

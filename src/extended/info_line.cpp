@@ -16,6 +16,8 @@ namespace {
 constexpr int kInfoRow = 24;
 constexpr int kInfoForeground = 0;
 constexpr int kInfoBackground = 7;
+constexpr char kHelpField[] = "H help";
+constexpr std::size_t kHelpColumn = 75;
 
 }  // namespace
 
@@ -38,20 +40,32 @@ void ExtendedEditor::ShowInfoLine() {
                 : state_.saved ? "saved"
                                : "");
   std::string line(text);
-  // For its few seconds the warning of a world changed on disk takes the whole row.
+  // For its few seconds the warning of a world changed on disk stands in place of the fields;
+  // so does a notice, until the next key.
+  std::string notice = notice_;
   if (OverwriteWindowOpen()) {
     // As the file system has it: the name folds to capitals.
     std::string name = e_.WorldFileName;
     for (char& c : name) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    line = " " + name + " changed on disk: S again within 5 s writes over it";
+    notice = name + " changed on disk: S again within 5 s writes over it";
+  }
+  if (!notice.empty()) {
+    line = " " + notice.substr(0, kHelpColumn - 3);
+    line.resize(kHelpColumn - 1, ' ');
+    line += kHelpField;
   }
   line.resize(kScreenColumns, ' ');
   console_.MoveCursor(kInfoRow, 1);
   console_.SetColor(kInfoForeground, kInfoBackground);
   // Glyph by glyph: a line end on this row would scroll the screen.
   for (char c : line) console_.WriteGlyph(static_cast<unsigned char>(c));
+}
+
+void ExtendedEditor::ShowNotice(std::string text) {
+  notice_ = std::move(text);
+  ShowInfoLine();
 }
 
 }  // namespace kvl

@@ -55,6 +55,7 @@ void Editor::MainLoop() {
     PrevCursorColumn = CursorColumn;
 
     if (take_key_) take_key_();
+    for (const auto& listener : key_taken_) listener();
   }
 }
 

@@ -23,12 +23,6 @@ namespace fs = std::filesystem;
 constexpr int kMaxCopies = 99;
 constexpr int kCopyFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 
-// A world is in memory from the end of its first full redraw on; not at the name prompt or the
-// banner, not while a new world is being made, and not for a refused locked world.
-bool EditingWorld(const Editor& editor) {
-  return editor.LoadStatus == 1 && editor.WorldLocked == 0 && editor.CreatingWorld == 0;
-}
-
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
@@ -56,15 +50,21 @@ int CreateCopy(const fs::path& folder, const fs::path& world, fs::path& copy) {
 
 }  // namespace
 
-std::vector<fs::path> RecoveryFolders(const fs::path& world) {
-  std::vector<fs::path> folders{world.parent_path().empty() ? fs::path(".") : world.parent_path()};
+bool EditingWorld(const Editor& editor) {
+  return editor.LoadStatus == 1 && editor.WorldLocked == 0 && editor.CreatingWorld == 0;
+}
+
+std::optional<fs::path> StateFolder() {
   const fs::path state = Environment("XDG_STATE_HOME");
   const std::string home = Environment("HOME");
-  if (state.is_absolute()) {
-    folders.push_back(state / "kvledit");
-  } else if (!home.empty()) {
-    folders.push_back(fs::path(home) / ".local/state/kvledit");
-  }
+  if (state.is_absolute()) return state / "kvledit";
+  if (!home.empty()) return fs::path(home) / ".local/state/kvledit";
+  return std::nullopt;
+}
+
+std::vector<fs::path> RecoveryFolders(const fs::path& world) {
+  std::vector<fs::path> folders{world.parent_path().empty() ? fs::path(".") : world.parent_path()};
+  if (const std::optional<fs::path> state = StateFolder()) folders.push_back(*state);
   const std::string temporary = Environment("TMPDIR");
   folders.push_back(temporary.empty() ? "/tmp" : temporary);
   return folders;
@@ -177,12 +177,13 @@ std::optional<KeptCopy> UnsavedWorld::WriteRecoveryCopy() {
   return KeepCopy(console, image, RecoveryFolders(console.FilePath(kWorldFileNumber)));
 }
 
-void UnsavedWorld::KeepUnsavedWorld(const std::string& cause) {
+bool UnsavedWorld::KeepUnsavedWorld(const std::string& cause) {
   Console& console = editor_.console();
   try {
     const std::optional<KeptCopy> kept = WriteRecoveryCopy();
-    if (kept) console.Tell(cause + "; " + KeptNote(*kept));
+    console.Tell(kept ? cause + "; " + KeptNote(*kept) : cause);
     TellRecoveryCopies(console, kept ? kept->path : fs::path());
+    return !kept || !kept->path.empty();
   } catch (const RuntimeError& error) {
     console.Tell(cause + "; your edits could not be kept (" +
                  (error.reason.empty() ? "error " + std::to_string(error.code) : error.reason) +
@@ -190,6 +191,7 @@ void UnsavedWorld::KeepUnsavedWorld(const std::string& cause) {
   } catch (const std::exception& failure) {
     console.Tell(cause + "; your edits could not be kept (" + failure.what() + ")");
   }
+  return false;
 }
 
 }  // namespace kvl

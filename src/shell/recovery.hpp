@@ -12,9 +12,17 @@
 
 namespace kvl {
 
-// Where copies of the world file at world may go, in order: its own folder, then
-// $XDG_STATE_HOME/kvledit (~/.local/state/kvledit by default), then $TMPDIR (/tmp by default).
+// The editor's own folder for what outlives a run: $XDG_STATE_HOME/kvledit, else
+// ~/.local/state/kvledit; none without a home folder.
+std::optional<std::filesystem::path> StateFolder();
+
+// Where copies of the world file at world may go, in order: its own folder, then the state
+// folder, then $TMPDIR (/tmp by default).
 std::vector<std::filesystem::path> RecoveryFolders(const std::filesystem::path& world);
+
+// Whether a world is being edited: in memory from the end of its first full redraw on; not at
+// the name prompt or the banner, not while a new world is being made, nor a refused locked one.
+bool EditingWorld(const Editor& editor);
 
 // The names a copy of world takes in a folder, in order: NAME.recovered, NAME.recovered.2, ...
 std::filesystem::path RecoveryName(const std::filesystem::path& world, int number);
@@ -65,9 +73,10 @@ class UnsavedWorld {
   // is nothing to keep; throws RuntimeError when the world cannot be read or put into bytes.
   std::optional<KeptCopy> WriteRecoveryCopy();
 
-  // After a signal: keeps the unsaved world and tells the console what became of it and of
-  // earlier copies. Nothing escapes from here: the terminal must be restored after it.
-  void KeepUnsavedWorld(const std::string& cause);
+  // After a signal: keeps the unsaved world and tells the console, in one line that begins with
+  // cause, what became of it, then of earlier copies. Returns false when edits could not be
+  // kept. Nothing escapes from here: the terminal must be restored after it.
+  bool KeepUnsavedWorld(const std::string& cause);
 
  private:
   Editor& editor_;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace kvl::terminal_signals {
 namespace {
@@ -35,10 +36,36 @@ void Wake() {
   errno = saved_errno;
 }
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the program, apart from the faults below: each is a
+// request from outside to end, which ends the run the ordinary way, from the key reader.
+std::vector<int> RequestSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1,
+                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                              SIGXFSZ, SIGPIPE, SIGIO,     SIGPWR,  SIGSTKFLT};
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
 
-void OnStop(int signal) {
+// What the program's own faults raise: the program cannot go on, so the handler does it all.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+constexpr std::size_t kNoteSize = 1024;
+CrashKeeper g_keeper = nullptr;
+// The signals' names, taken while that is still allowed.
+char g_names[NSIG][64];
+// The faults' handler runs on a stack of its own, so that it runs after a stack overflow too.
+alignas(16) char g_crash_stack[64 * 1024];
+
+// A write past the file-size limit or into a closed pipe raises its signal in the writer, and
+// the write fails with an error its caller reports: only the same signals sent from outside
+// are requests to end.
+bool RaisedByOwnWrite(int signal, const siginfo_t* info) {
+  if (signal != SIGXFSZ && signal != SIGPIPE) return false;
+  return info->si_code > 0 || (info->si_code == SI_USER && info->si_pid == getpid());
+}
+
+void OnStop(int signal, siginfo_t* info, void*) {
+  if (RaisedByOwnWrite(signal, info)) return;
   if (g_pending == 0) g_pending = signal;
   Wake();
 }
@@ -58,16 +85,47 @@ void OnContinue(int) {
   Wake();
 }
 
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = write(fd, bytes + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void Append(char* out, std::size_t& length, std::size_t size, const char* text) {
+  while (*text != '\0' && length + 1 < size) out[length++] = *text++;
+  out[length] = '\0';
+}
+
 void OnCrash(int signal) {
+  // A second fault while the first is handled (in it, or in another thread) only ends the
+  // process: the first one keeps the edits.
+  static volatile sig_atomic_t crashing = 0;
+  if (crashing) {
+    raise(signal);
+    return;
+  }
+  crashing = 1;
   if (g_armed) {
-    std::size_t done = 0;
-    while (done < g_restore_length) {
-      ssize_t n = write(STDOUT_FILENO, g_restore + done, g_restore_length - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    WriteAll(STDOUT_FILENO, g_restore, g_restore_length);
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
   }
+  char note[kNoteSize] = "";
+  if (g_keeper != nullptr) g_keeper(note, sizeof note);
+  char line[kNoteSize + 128];
+  std::size_t length = 0;
+  Append(line, length, sizeof line, "kvledit: ended by a signal (");
+  Append(line, length, sizeof line, g_names[signal]);
+  Append(line, length, sizeof line, ")");
+  if (note[0] != '\0') {
+    Append(line, length, sizeof line, "; ");
+    Append(line, length, sizeof line, note);
+  }
+  Append(line, length, sizeof line, "\n");
+  WriteAll(STDERR_FILENO, line, length);
   // The handler was reset on entry (SA_RESETHAND): the raised signal, delivered when this
   // handler returns, ends the process the default way (core dump included).
   raise(signal);
@@ -82,6 +140,19 @@ void Set(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+void SetWithInfo(int signal, void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
+  sigaction(signal, &action, nullptr);
+}
+
+void NameSignal(int signal) {
+  const char* name = strsignal(signal);
+  std::strncpy(g_names[signal], name != nullptr ? name : "unknown", sizeof g_names[signal] - 1);
+}
+
 }  // namespace
 
 void Install(const std::string& restore, const termios& saved) {
@@ -90,8 +161,15 @@ void Install(const std::string& restore, const termios& saved) {
   g_saved = saved;
   g_armed = 1;
   if (g_wake[0] < 0 && pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
-  for (int signal : kStopSignals) Set(signal, OnStop, 0);
-  for (int signal : kCrashSignals) Set(signal, OnCrash, SA_RESETHAND);
+  for (int signal : RequestSignals()) SetWithInfo(signal, OnStop);
+  stack_t crash_stack{};
+  crash_stack.ss_sp = g_crash_stack;
+  crash_stack.ss_size = sizeof g_crash_stack;
+  sigaltstack(&crash_stack, nullptr);
+  for (int signal : kCrashSignals) {
+    NameSignal(signal);
+    Set(signal, OnCrash, SA_RESETHAND | SA_ONSTACK);
+  }
   Set(SIGWINCH, OnResize, 0);
   // The terminal is given back before the program stops, by the key reader (never halfway
   // through an update), and taken again when it continues.
@@ -103,6 +181,10 @@ void Disarm() {
   g_armed = 0;
   Set(SIGTSTP, SIG_DFL, 0);
   Set(SIGCONT, SIG_DFL, 0);
+}
+
+void KeepOnCrash(CrashKeeper keeper) {
+  g_keeper = keeper;
 }
 
 int Pending() {

@@ -1,8 +1,10 @@
-// Signals while the terminal is in full-screen mode: stop requests become a flag the key
-// reader turns into kvl::Interrupted, a window resize a flag it redraws for; crashes restore
-// the terminal before the process dies.
+// Signals while the terminal is in full-screen mode: every signal whose default would end the
+// program either becomes a flag the key reader turns into kvl::Interrupted (a request from
+// outside) or, for a fault of the program itself, restores the terminal and keeps the edits on
+// the spot before the process dies; a window resize is a flag it redraws for.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct termios;
@@ -16,7 +18,14 @@ void Install(const std::string& restore, const termios& saved);
 // The terminal has been restored the ordinary way: a crash needs to do nothing any more.
 void Disarm();
 
-// The stop signal that arrived (SIGINT, SIGTERM, SIGHUP, SIGQUIT), or 0.
+// What a fault does once the terminal is back to normal and before the process ends: keeps
+// what can be kept and writes into note what became of it (a string of at most size bytes,
+// empty for nothing to say). It runs inside a signal handler, so it may only make
+// async-signal-safe calls.
+using CrashKeeper = void (*)(char* note, std::size_t size);
+void KeepOnCrash(CrashKeeper keeper);
+
+// The signal that asked the program to end (SIGINT, SIGTERM, SIGHUP, SIGUSR1, ...), or 0.
 int Pending();
 
 // Becomes readable when a signal has come: wait on it beside the terminal's input, so that a

@@ -244,6 +244,12 @@ void PtySession::Resize(int rows, int columns) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
+termios PtySession::Modes() const {
+  termios modes{};
+  tcgetattr(master_, &modes);
+  return modes;
+}
+
 void PtySession::Signal(int signal) {
   kill(pid_, signal);
 }

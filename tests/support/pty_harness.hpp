@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 #include <vterm.h>
 
 #include <chrono>
@@ -67,6 +68,8 @@ class PtySession {
   std::string ScreenText() const;      // all rows, each ended by a line feed
   bool AltScreen() const { return alt_screen_; }
   bool CursorVisible() const { return cursor_visible_; }
+  // The pseudo-terminal's modes as the program left them.
+  termios Modes() const;
   std::size_t BytesReceived() const { return bytes_received_; }
   const std::string& Received() const { return received_; }  // every byte, as it came
 

@@ -1,0 +1,119 @@
+// The journal of the world being edited: while the world in memory differs from its file, its
+// image stands in the state folder with the world's path, device and inode, replaced atomically
+// and flushed at most a second after each change, by a thread of its own so that no key waits
+// for the disk. A run killed outright or cut off by a power loss leaves it behind, and the next
+// start turns it into a recovery copy. The latest image is also what a fault of the program
+// keeps (KeepOnCrash).
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "editor/editor.hpp"
+
+namespace kvl {
+
+// What a journal file holds.
+struct JournalRecord {
+  std::filesystem::path world;  // absolute
+  dev_t device = 0;
+  ino_t inode = 0;
+  pid_t writer = 0;
+  std::string image;  // the world's part of a world file, without what the file holds past it
+};
+
+std::string JournalBytes(const JournalRecord& record);
+std::optional<JournalRecord> ParseJournal(std::string_view bytes);
+
+// A journal of an earlier run that start-up found.
+struct RecoveredJournal {
+  std::string told;   // a line for standard error
+  std::string brief;  // the same for the info line, shorter
+};
+
+// Turns each journal in folder whose writer no longer runs into a recovery copy beside its
+// world (else in the next folder of RecoveryFolders), with what the world file holds past the
+// world now, and removes the journal; one that cannot be kept stays for the next start.
+std::vector<RecoveredJournal> RecoverJournals(const std::filesystem::path& folder);
+
+class Journal {
+ public:
+  // folder: where the journal goes (the state folder); without one only the image for a fault
+  // is kept.
+  Journal(Editor& editor, std::optional<std::filesystem::path> folder);
+  // As Finish(true), unless Finish came first.
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  // Editing begins: the world as it is in memory now is its file's.
+  void Begin();
+  // After each key: a change of the world is noted, and written within a second.
+  void AfterKey();
+  // A save has worked: memory and file are the same again.
+  void Saved();
+  // The run ends: the writer stops and the journal is removed (remove false: written up to
+  // date and left for the next start to make a copy of it). Returns a line for the user when
+  // the journal could not be written at some point, else nothing.
+  std::string Finish(bool remove = true);
+
+  // Where the journal goes (empty without a folder or before editing begins).
+  const std::filesystem::path& Path() const { return path_; }
+
+  // For the crash handler, with async-signal-safe calls only: writes the latest image to a
+  // recovery copy when it differs from the file, then removes the journal; the note says what
+  // became of the edits.
+  static void KeepOnCrash(char* note, std::size_t size);
+
+ private:
+  // The world's part of the editor's state as image_ was made from it, to find the cells a key
+  // changed without making a whole image.
+  struct Snapshot {
+    std::array<CellArray, 4> records{};  // char, foreground, background, kind
+    std::string header;
+    float locked = 0;
+    std::array<float, 4> values{};
+  };
+  // Brings image_ up to the world in memory; whether it changed. Throws RuntimeError where a
+  // value cannot be a file byte.
+  bool Follow();
+  void MakeImage();
+  void Publish(const std::string& image);
+  void NoteWorldFile();
+  void Hand(bool write, JournalRecord record);
+  void Run();
+  void Write(const JournalRecord& record);
+  void Remove();
+
+  Editor& editor_;
+  std::optional<std::filesystem::path> folder_;
+  bool active_ = false;
+  bool finished_ = false;
+  Snapshot snapshot_;
+  std::string image_;       // the world in memory as a world file's bytes
+  std::string file_image_;  // the world as its file holds it
+  JournalRecord record_;    // the image left empty; the main thread's
+  std::filesystem::path path_;
+  int fd_ = -1;  // the journal written last, locked while this run goes on
+
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  enum class Pending { kNothing, kWrite, kRemove } pending_action_ = Pending::kNothing;
+  JournalRecord pending_;
+  std::chrono::steady_clock::time_point next_write_{};
+  std::string failure_;
+};
+
+}  // namespace kvl

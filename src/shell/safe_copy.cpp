@@ -1,0 +1,171 @@
+// The recovery copy without allocation: fixed buffers, and only calls a signal handler may make.
+#include "shell/safe_copy.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "files/file_errors.hpp"
+#include "shell/recovery.hpp"
+
+namespace kvl {
+namespace {
+
+constexpr int kMaxCopies = 99;  // as many names as the ordinary copy tries
+constexpr int kCopyFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+
+bool Put(char* to, std::size_t size, const std::string& text) {
+  if (text.size() >= size) return false;
+  std::memcpy(to, text.c_str(), text.size() + 1);
+  return true;
+}
+
+// Appends text to the string in out; false when it does not fit.
+bool Append(char* out, std::size_t size, const char* text) {
+  std::size_t length = std::strlen(out);
+  while (*text != '\0') {
+    if (length + 1 >= size) return false;
+    out[length++] = *text++;
+  }
+  out[length] = '\0';
+  return true;
+}
+
+// The recovery name of number in folder, as RecoveryName spells it.
+bool CopyName(const CopyPlan& plan, int folder, int number, char* out, std::size_t size) {
+  out[0] = '\0';
+  char digits[8] = ".";
+  if (number > 1) {
+    char reversed[8];
+    int count = 0;
+    for (int n = number; n > 0; n /= 10) reversed[count++] = static_cast<char>('0' + n % 10);
+    for (int i = 0; i < count; ++i) digits[1 + i] = reversed[count - 1 - i];
+    digits[1 + count] = '\0';
+  } else {
+    digits[0] = '\0';
+  }
+  return Append(out, size, plan.folders[folder]) && Append(out, size, "/") &&
+         Append(out, size, plan.name) && Append(out, size, ".recovered") &&
+         Append(out, size, digits);
+}
+
+// The folder and those above it, made private where this makes them.
+void MakeFolder(const char* folder) {
+  char path[CopyPlan::kPathSize];
+  std::size_t length = 0;
+  for (const char* c = folder; *c != '\0' && length + 1 < sizeof path; ++c) {
+    if (*c == '/' && length > 0) {
+      path[length] = '\0';
+      mkdir(path, 0700);
+    }
+    path[length++] = *c;
+  }
+  path[length] = '\0';
+  mkdir(path, 0700);
+}
+
+bool WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// What the world file holds past offset, appended to the copy at to.
+bool CopyTail(int world, std::size_t offset, int to) {
+  if (world < 0 || lseek(world, static_cast<off_t>(offset), SEEK_SET) < 0) return true;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = read(world, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!WriteAll(to, buffer, static_cast<std::size_t>(n))) return false;
+  }
+}
+
+void FlushFolder(const char* folder) {
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan) {
+  plan = CopyPlan{};
+  if (!Put(plan.world, sizeof plan.world, world.string()) ||
+      !Put(plan.name, sizeof plan.name, world.filename().string()))
+    return false;
+  for (const std::filesystem::path& folder : RecoveryFolders(world)) {
+    if (plan.folder_count == CopyPlan::kMaxFolders) break;
+    // A name shown for a copy in folder, less the name itself.
+    const std::string shown = ShownPath(folder / "x");
+    const int i = plan.folder_count;
+    if (!Put(plan.folders[i], sizeof plan.folders[i], folder.string()) ||
+        !Put(plan.shown[i], sizeof plan.shown[i], shown.substr(0, shown.size() - 1)))
+      return false;
+    ++plan.folder_count;
+  }
+  return true;
+}
+
+int WriteCopy(const CopyPlan& plan, const char* image, std::size_t length, char* shown,
+              std::size_t shown_size) {
+  // A world that is not a regular file (any more) gives no tail, and the copy is private.
+  int world = open(plan.world, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat info {};
+  if (world >= 0 && (fstat(world, &info) != 0 || !S_ISREG(info.st_mode))) {
+    close(world);
+    world = -1;
+  }
+  const mode_t world_mode = world >= 0 ? info.st_mode & 0777 : 0600;
+  int first_error = 0;
+  for (int folder = 0; folder < plan.folder_count; ++folder) {
+    if (folder > 0) MakeFolder(plan.folders[folder]);
+    char copy[CopyPlan::kPathSize];
+    int fd = -1;
+    for (int number = 1; number <= kMaxCopies && fd < 0; ++number) {
+      if (!CopyName(plan, folder, number, copy, sizeof copy)) {
+        errno = ENAMETOOLONG;
+        break;
+      }
+      fd = open(copy, kCopyFlags, 0600);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    bool written = fd >= 0 && fchmod(fd, folder == 0 ? world_mode : 0600) == 0 &&
+                   WriteAll(fd, image, length) && CopyTail(world, length, fd) && fsync(fd) == 0;
+    int error = errno;
+    if (fd >= 0 && close(fd) != 0 && written) {
+      written = false;
+      error = errno;
+    }
+    if (written) {
+      FlushFolder(plan.folders[folder]);
+      if (world >= 0) close(world);
+      shown[0] = '\0';
+      const char* name = copy + std::strlen(plan.folders[folder]) + 1;
+      Append(shown, shown_size, plan.shown[folder]);
+      Append(shown, shown_size, name);
+      return 0;
+    }
+    if (fd >= 0) unlink(copy);
+    if (first_error == 0) first_error = error != 0 ? error : EIO;
+  }
+  if (world >= 0) close(world);
+  return first_error != 0 ? first_error : ENOENT;
+}
+
+}  // namespace kvl

@@ -1,0 +1,34 @@
+// A recovery copy written with async-signal-safe calls only, from names made beforehand: what a
+// fault of the program can still do, and what turns a journal of an earlier run into a copy.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+namespace kvl {
+
+// Where the copies of one world file go (the folders of RecoveryFolders), as fixed strings.
+struct CopyPlan {
+  static constexpr std::size_t kPathSize = 4096;
+  static constexpr int kMaxFolders = 4;
+  char world[kPathSize] = "";  // the world file: what lies past the image, and its permissions
+  char name[kPathSize] = "";   // its file name
+  int folder_count = 0;
+  char folders[kMaxFolders][kPathSize] = {};
+  // How each folder is shown in front of a copy's name (ShownPath): "" for the current one.
+  char shown[kMaxFolders][kPathSize] = {};
+};
+
+// The plan for the world file at world; false when a name is too long for it.
+bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan);
+
+// Writes image, then whatever the world file holds past image's length, to the first free
+// recovery name (RecoveryName) in the first folder of plan that takes it, and flushes it. The
+// copy is created new, never through a link nor over a file: with the world file's permissions
+// beside it, 0600 elsewhere; a copy that fails part way is removed again. On success, shown
+// holds the copy as the user knows it and the result is 0; otherwise the errno of the first
+// refusal (that of the world's own folder).
+int WriteCopy(const CopyPlan& plan, const char* image, std::size_t length, char* shown,
+              std::size_t shown_size);
+
+}  // namespace kvl

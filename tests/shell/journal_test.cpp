@@ -1,0 +1,256 @@
+// The journal of the unsaved world: its file written after an edit and gone after a save and at
+// the end, the image a fault keeps, and the copies a later start makes of journals left behind.
+#include "shell/journal.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "keys/key_map.hpp"
+#include "support/case_name.hpp"
+#include "support/crafted_world.hpp"
+#include "support/scripted_port.hpp"
+#include "support/temp_dir.hpp"
+
+namespace kvl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kWorldFile[] = "TEST.KVL";
+const std::string kItemRecord("\xB2\x0F\x01\x00", 4);
+const std::string kTail = "tail bytes";
+
+bool Eventually(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::string ReadFile(const fs::path& path) {
+  return ReadAt(path, 0, fs::file_size(path));
+}
+
+// Keys in stages: when the keys of one run out, the next stage runs (checks, more keys).
+class StagedPort : public ScriptedPort {
+ public:
+  std::deque<std::function<void()>> stages;
+
+  std::string NextKey(double timeout_seconds) override {
+    if (ScriptDone() && timeout_seconds != 0 && !stages.empty()) {
+      const std::function<void()> stage = std::move(stages.front());
+      stages.pop_front();
+      stage();
+    }
+    return ScriptedPort::NextKey(timeout_seconds);
+  }
+};
+
+struct JournalledRun;
+using Stage = std::pair<std::function<void(JournalledRun&)>, std::string>;
+
+// An editor on a world with a tail, its keys taken, the journal joined as the program joins
+// it; the run stops where the script ends, with the journal still going.
+struct JournalledRun {
+  TempDir dir;
+  TempDir state;
+  StagedPort script;
+  Console console{script, dir.path()};
+  Editor editor{console};
+  Journal journal{editor, state.path()};
+
+  // keys after the banner, then the stages: each check, then the keys typed after it.
+  explicit JournalledRun(const std::string& keys, std::vector<Stage> stages = {}) {
+    dir.Write(kWorldFile, CraftedWorld() + kTail);
+    InstallKeyMap(editor);
+    editor.WhenEditingBegins([this] { journal.Begin(); });
+    editor.WhenKeyTaken([this] { journal.AfterKey(); });
+    editor.WhenSaved([this] { journal.Saved(); });
+    script.Type("test\r ");
+    Type(keys);
+    for (Stage& stage : stages) {
+      script.stages.push_back([this, stage = std::move(stage)] {
+        stage.first(*this);
+        Type(stage.second);
+      });
+    }
+    try {
+      editor.Run();
+      ADD_FAILURE() << "the editor ended before its script";
+    } catch (const ScriptEnded&) {
+    }
+  }
+
+  // '>' stands for the right arrow, so a script reads as one string.
+  void Type(const std::string& keys) {
+    for (char key : keys) script.Key(key == '>' ? std::string("\0M", 2) : std::string(1, key));
+  }
+
+  bool JournalStands() const { return fs::exists(journal.Path()); }
+};
+
+void Written(JournalledRun& run) {
+  ASSERT_TRUE(Eventually([&] { return run.JournalStands(); })) << run.state.Listing();
+  struct stat info {};
+  ASSERT_EQ(stat(run.journal.Path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  const std::optional<JournalRecord> record = ParseJournal(ReadFile(run.journal.Path()));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->image, run.editor.WorldFileImage());
+  EXPECT_EQ(record->world, run.dir / kWorldFile);
+  EXPECT_EQ(record->writer, getpid());
+  struct stat world {};
+  ASSERT_EQ(stat((run.dir / kWorldFile).c_str(), &world), 0);
+  EXPECT_EQ(record->inode, world.st_ino);
+  EXPECT_EQ(record->device, world.st_dev);
+}
+
+void Gone(JournalledRun& run) {
+  EXPECT_TRUE(Eventually([&] { return !run.JournalStands(); })) << run.state.Listing();
+}
+
+TEST(Journal, WrittenAfterAnEditGoneAfterASaveAndAtTheEnd) {
+  // An edit, a save, another edit, then the end.
+  JournalledRun run("> ", {{Written, "s"}, {Gone, "> "}, {Written, ""}});
+  EXPECT_EQ(run.dir.Read(kWorldFile).substr(kWorldFileLength), kTail);
+  EXPECT_EQ(run.journal.Finish(), "");
+  EXPECT_EQ(run.state.Listing(), "");
+}
+
+TEST(Journal, NothingWhileTheWorldIsAsItsFile) {
+  JournalledRun run(">>~ff");  // moves, a repaint, flashing on and off
+  // Whatever was still to be written would be written now.
+  EXPECT_EQ(run.journal.Finish(false), "");
+  EXPECT_EQ(run.state.Listing(), "");
+}
+
+TEST(Journal, AFaultKeepsTheLatestImageWithTheTail) {
+  JournalledRun run("> ");
+  ASSERT_TRUE(Eventually([&] { return run.JournalStands(); }));
+  char note[1024] = "";
+  Journal::KeepOnCrash(note, sizeof note);
+  EXPECT_STREQ(note, ("your edits are in " + (run.dir / "TEST.KVL.recovered").string()).c_str());
+  EXPECT_EQ(run.dir.Read("TEST.KVL.recovered"), run.editor.WorldFileImage() + kTail);
+  // The copy holds the edits: no second one from the journal at the next start.
+  EXPECT_FALSE(run.JournalStands());
+}
+
+TEST(Journal, AFaultWithoutEditsKeepsNothing) {
+  JournalledRun run(">");
+  char note[1024] = "";
+  Journal::KeepOnCrash(note, sizeof note);
+  EXPECT_STREQ(note, "");
+  EXPECT_EQ(run.dir.Listing(), kWorldFile);
+}
+
+TEST(JournalFile, DamagedFormsAreRefused) {
+  JournalRecord record{"/w/GARDEN.KVL", 2049, 77, 1234, std::string(kWorldFileLength, 'x')};
+  const std::string bytes = JournalBytes(record);
+  const std::optional<JournalRecord> back = ParseJournal(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->world, record.world);
+  EXPECT_EQ(back->device, record.device);
+  EXPECT_EQ(back->inode, record.inode);
+  EXPECT_EQ(back->writer, record.writer);
+  EXPECT_EQ(back->image, record.image);
+
+  JournalRecord relative = record;
+  relative.world = "GARDEN.KVL";
+  JournalRecord short_image = record;
+  short_image.image.pop_back();
+  for (const std::string& damaged :
+       {bytes.substr(0, bytes.size() - 1), bytes + "x", "x" + bytes.substr(1), std::string(),
+        JournalBytes(relative), JournalBytes(short_image)}) {
+    EXPECT_FALSE(ParseJournal(damaged)) << damaged.substr(0, 80);
+  }
+}
+
+// Journals in a state folder as earlier runs left them, for a start to find.
+class LeftJournals : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* outer = std::getenv("XDG_STATE_HOME");
+    if (outer) outer_ = outer;
+    setenv("XDG_STATE_HOME", state_.path().c_str(), 1);
+    world_.Write(kWorldFile, CraftedWorld() + kTail);
+    edited_ = CraftedWorld();
+    edited_.replace(RecordOffset(CellIndex(1, 12, 31)), 4, kItemRecord);
+  }
+  void TearDown() override {
+    if (outer_) {
+      setenv("XDG_STATE_HOME", outer_->c_str(), 1);
+    } else {
+      unsetenv("XDG_STATE_HOME");
+    }
+  }
+
+  fs::path Leave(const std::string& name, const fs::path& world) const {
+    const fs::path journal = Folder() / name;
+    fs::create_directories(Folder());
+    std::ofstream(journal, std::ios::binary) << JournalBytes({world, 1, 2, 3, edited_});
+    return journal;
+  }
+  fs::path Folder() const { return state_.path() / "kvledit"; }
+
+  std::optional<std::string> outer_;
+  TempDir state_;
+  TempDir world_;
+  std::string edited_;
+};
+
+TEST_F(LeftJournals, AJournalWithoutItsWriterBecomesACopyBesideTheWorld) {
+  const fs::path journal = Leave("TEST.KVL.3.journal", world_ / kWorldFile);
+  const std::vector<RecoveredJournal> told = RecoverJournals(Folder());
+  ASSERT_EQ(told.size(), 1u);
+  const fs::path copy = world_ / "TEST.KVL.recovered";
+  EXPECT_EQ(told[0].told, "the unsaved edits of an earlier run on " +
+                              (world_ / kWorldFile).string() + " are in " + copy.string());
+  EXPECT_EQ(told[0].brief, "Unsaved edits of an earlier run are in " + copy.string());
+  // The world's tail as it is now, as a save would have kept it.
+  EXPECT_EQ(world_.Read("TEST.KVL.recovered"), edited_ + kTail);
+  EXPECT_FALSE(fs::exists(journal));
+  EXPECT_TRUE(RecoverJournals(Folder()).empty());
+}
+
+TEST_F(LeftJournals, AJournalWhoseWriterRunsIsLeftAlone) {
+  const fs::path journal = Leave("TEST.KVL.3.journal", world_ / kWorldFile);
+  const int held = open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  EXPECT_TRUE(RecoverJournals(Folder()).empty());
+  close(held);
+  EXPECT_TRUE(fs::exists(journal));
+  EXPECT_EQ(world_.Listing(), kWorldFile);
+}
+
+TEST_F(LeftJournals, AWorldWhoseFolderIsGoneGetsItsCopyInTheStateFolder) {
+  Leave("GONE.KVL.3.journal", state_ / "gone" / "GONE.KVL");
+  const std::vector<RecoveredJournal> told = RecoverJournals(Folder());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(ReadFile(Folder() / "GONE.KVL.recovered"), edited_);
+  EXPECT_EQ(ReadAt(Folder() / "GONE.KVL.recovered", 0, 0), "");
+  struct stat info {};
+  ASSERT_EQ(stat((Folder() / "GONE.KVL.recovered").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(LeftJournals, ADamagedJournalIsSetAsideAndToldOnce) {
+  fs::create_directories(Folder());
+  std::ofstream(Folder() / "X.KVL.3.journal") << "kvledit journal 1\npid";
+  const std::vector<RecoveredJournal> told = RecoverJournals(Folder());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].told.find("X.KVL.3.journal.damaged"), std::string::npos) << told[0].told;
+  EXPECT_TRUE(RecoverJournals(Folder()).empty());
+}
+
+}  // namespace
+}  // namespace kvl::test
