@@ -11,6 +11,7 @@
 #include "base/errors.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_identity.hpp"
+#include "files/spare_folders.hpp"
 #include "files/system_calls.hpp"
 
 namespace kvl {
@@ -87,11 +88,6 @@ void SyncFolder(const fs::path& folder) {
 // The folder refuses new files; writing the file itself may still work.
 bool FolderRefuses(int error_number) {
   return error_number == EACCES || error_number == EPERM || error_number == EROFS;
-}
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
 }
 
 // Refuses the save of a file the user may no longer write, or of a name that now stands for
@@ -225,20 +221,6 @@ bool LockedElsewhere(const UniqueFd& fd) {
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   return sys::Lock(fd.get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-}
-
-std::vector<fs::path> SpareFolders(const fs::path& path) {
-  std::vector<fs::path> folders{path.parent_path().empty() ? fs::path(".") : path.parent_path()};
-  const fs::path state = Environment("XDG_STATE_HOME");
-  const std::string home = Environment("HOME");
-  if (state.is_absolute()) {
-    folders.push_back(state / "kvledit");
-  } else if (!home.empty()) {
-    folders.push_back(fs::path(home) / ".local/state/kvledit");
-  }
-  const std::string temporary = Environment("TMPDIR");
-  folders.push_back(temporary.empty() ? "/tmp" : temporary);
-  return folders;
 }
 
 UniqueFd SaveFile(const UniqueFd& fd, const fs::path& path, const std::string& head,

@@ -41,10 +41,6 @@ bool LockForEditing(const UniqueFd& fd);
 // Whether another open of the file holds that lock (fd may be open for reading only).
 bool LockedElsewhere(const UniqueFd& fd);
 
-// Where spare copies of the file at path go, in order: its own folder, then
-// $XDG_STATE_HOME/kvledit (~/.local/state/kvledit by default), then $TMPDIR (/tmp by default).
-std::vector<std::filesystem::path> SpareFolders(const std::filesystem::path& path);
-
 // Saves head over the regular file open as fd under path: the bytes past head.size() stay.
 // Where the folder takes a temporary file, the new image goes there, gets the file's mode
 // (and, for root, its owner and group), is flushed and renamed over the file, so a failure

@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "files/file_errors.hpp"
+#include "files/spare_folders.hpp"
 #include "files/unique_fd.hpp"
 #include "format/world_format.hpp"
 
@@ -22,11 +23,6 @@ namespace fs = std::filesystem;
 // Enough for years of crashes; past it the next folder is tried.
 constexpr int kMaxCopies = 99;
 constexpr int kCopyFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 // The state folder, made private when this makes it.
 void MakeFolder(const fs::path& folder) {
@@ -54,20 +50,8 @@ bool EditingWorld(const Editor& editor) {
   return editor.LoadStatus == 1 && editor.WorldLocked == 0 && editor.CreatingWorld == 0;
 }
 
-std::optional<fs::path> StateFolder() {
-  const fs::path state = Environment("XDG_STATE_HOME");
-  const std::string home = Environment("HOME");
-  if (state.is_absolute()) return state / "kvledit";
-  if (!home.empty()) return fs::path(home) / ".local/state/kvledit";
-  return std::nullopt;
-}
-
 std::vector<fs::path> RecoveryFolders(const fs::path& world) {
-  std::vector<fs::path> folders{world.parent_path().empty() ? fs::path(".") : world.parent_path()};
-  if (const std::optional<fs::path> state = StateFolder()) folders.push_back(*state);
-  const std::string temporary = Environment("TMPDIR");
-  folders.push_back(temporary.empty() ? "/tmp" : temporary);
-  return folders;
+  return SpareFolders(world);
 }
 
 fs::path RecoveryName(const fs::path& world, int number) {

@@ -9,12 +9,9 @@
 #include <vector>
 
 #include "editor/editor.hpp"
+#include "files/spare_folders.hpp"
 
 namespace kvl {
-
-// The editor's own folder for what outlives a run: $XDG_STATE_HOME/kvledit, else
-// ~/.local/state/kvledit; none without a home folder.
-std::optional<std::filesystem::path> StateFolder();
 
 // Where copies of the world file at world may go, in order: its own folder, then the state
 // folder, then $TMPDIR (/tmp by default).

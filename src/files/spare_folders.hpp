@@ -1,0 +1,18 @@
+// Where the editor's own files go when they cannot stand beside the world: the state folder
+// ($XDG_STATE_HOME/kvledit, ~/.local/state/kvledit by default), then $TMPDIR (/tmp by default).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace kvl {
+
+// The state folder, or nothing when neither $XDG_STATE_HOME (absolute) nor $HOME names one.
+std::optional<std::filesystem::path> StateFolder();
+
+// Where spare copies of the file at path go, in order: its own folder, the state folder, then
+// the temporary folder.
+std::vector<std::filesystem::path> SpareFolders(const std::filesystem::path& path);
+
+}  // namespace kvl
