@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
@@ -96,14 +97,31 @@ std::string KeptNote(const KeptCopy& kept) {
   return "your edits could not be kept (" + kept.failure + ")";
 }
 
+// One listing of each folder, not a look at every name a copy could take.
 std::vector<fs::path> RecoveryCopies(const fs::path& world, const std::vector<fs::path>& folders) {
+  const std::string first = RecoveryName(world, 1).string();
   std::vector<fs::path> copies;
   for (const fs::path& folder : folders) {
-    for (int number = 1; number <= kMaxCopies; ++number) {
-      const fs::path copy = folder / RecoveryName(world, number);
+    std::vector<std::pair<int, fs::path>> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(first, 0) != 0) continue;
+      int number = 1;
+      if (name.size() > first.size()) {
+        const std::string rest = name.substr(first.size());
+        if (rest.size() < 2 || rest[0] != '.' || rest[1] == '0' ||
+            rest.find_first_not_of("0123456789", 1) != std::string::npos || rest.size() > 3)
+          continue;
+        number = std::stoi(rest.substr(1));
+        if (number < 2 || number > kMaxCopies) continue;
+      }
       std::error_code ignored;
-      if (fs::is_regular_file(fs::symlink_status(copy, ignored))) copies.push_back(copy);
+      if (entry.is_regular_file(ignored) && !entry.is_symlink(ignored))
+        found.emplace_back(number, entry.path());
     }
+    std::sort(found.begin(), found.end());
+    for (auto& [number, copy] : found) copies.push_back(folder / copy.filename());
   }
   return copies;
 }

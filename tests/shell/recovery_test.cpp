@@ -267,6 +267,19 @@ TEST(Recovery, PlantedLinkAtTheCopysNameIsLeftAlone) {
             std::vector<std::filesystem::path>{run.dir / "TEST.KVL.recovered.2"});
 }
 
+// Copies are found in one listing, in the order of their numbers; other names are no copies.
+TEST(Recovery, CopiesAreFoundInNumberOrder) {
+  TempDir dir;
+  for (const char* name : {"TEST.KVL.recovered.10", "TEST.KVL.recovered.2", "TEST.KVL.recovered",
+                           "TEST.KVL.recovered.02", "TEST.KVL.recoveredX", "TEST.KVL.recovered.100",
+                           "OTHER.KVL.recovered"})
+    dir.Write(name, "x");
+  EXPECT_EQ(
+      RecoveryCopies(dir / "TEST.KVL", {dir.path()}),
+      (std::vector<std::filesystem::path>{dir / "TEST.KVL.recovered", dir / "TEST.KVL.recovered.2",
+                                          dir / "TEST.KVL.recovered.10"}));
+}
+
 // A copy that cannot be written whole is removed again, and the reason says why.
 TEST(Recovery, CopyPastASizeLimitLeavesNothingBehind) {
   const std::string world = WorldWithTail();
