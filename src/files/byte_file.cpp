@@ -116,6 +116,7 @@ std::optional<ByteFile::Obstacle> ByteFile::FindObstacle(const fs::path& folder,
   return Obstacle{false, OpenElsewhere(path)};
 }
 void ByteFile::Read(off_t offset, std::string& buffer) const {
+  if (buffer.empty()) return;
   const auto covered = [&] {
     if (ahead_at_ < 0 || offset < ahead_at_) return false;
     const auto end = static_cast<std::size_t>(offset - ahead_at_) + buffer.size();
