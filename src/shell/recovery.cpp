@@ -34,15 +34,6 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
-// The state folder, made private when this makes it.
-void MakeFolder(const fs::path& folder) {
-  fs::path made;
-  for (const fs::path& part : folder) {
-    made /= part;
-    mkdir(made.c_str(), 0700);
-  }
-}
-
 // One folder's attempt: the descriptor of a new copy, or -1 with errno set.
 int CreateCopy(const fs::path& folder, const fs::path& world, fs::path& copy) {
   for (int number = 1; number <= kMaxCopies; ++number) {
@@ -56,15 +47,25 @@ int CreateCopy(const fs::path& folder, const fs::path& world, fs::path& copy) {
 
 }  // namespace
 
-std::vector<fs::path> RecoveryFolders(const fs::path& world) {
-  std::vector<fs::path> folders{world.parent_path().empty() ? fs::path(".") : world.parent_path()};
+std::optional<fs::path> StateFolder() {
   const fs::path state = Environment("XDG_STATE_HOME");
   const std::string home = Environment("HOME");
-  if (state.is_absolute()) {
-    folders.push_back(state / "kvledit");
-  } else if (!home.empty()) {
-    folders.push_back(fs::path(home) / ".local/state/kvledit");
+  if (state.is_absolute()) return state / "kvledit";
+  if (!home.empty()) return fs::path(home) / ".local/state/kvledit";
+  return std::nullopt;
+}
+
+void MakeFolder(const fs::path& folder) {
+  fs::path made;
+  for (const fs::path& part : folder) {
+    made /= part;
+    mkdir(made.c_str(), 0700);
   }
+}
+
+std::vector<fs::path> RecoveryFolders(const fs::path& world) {
+  std::vector<fs::path> folders{world.parent_path().empty() ? fs::path(".") : world.parent_path()};
+  if (const std::optional<fs::path> state = StateFolder()) folders.push_back(*state);
   const std::string temporary = Environment("TMPDIR");
   folders.push_back(temporary.empty() ? "/tmp" : temporary);
   return folders;

@@ -12,6 +12,12 @@
 
 namespace kvl {
 
+// The editor's state folder: $XDG_STATE_HOME/kvledit, else ~/.local/state/kvledit; nothing
+// when neither variable says where.
+std::optional<std::filesystem::path> StateFolder();
+// Makes folder and the folders above it, private where this makes them.
+void MakeFolder(const std::filesystem::path& folder);
+
 // Where copies of the world file at world may go, in order: its own folder, then
 // $XDG_STATE_HOME/kvledit (~/.local/state/kvledit by default), then $TMPDIR (/tmp by default).
 std::vector<std::filesystem::path> RecoveryFolders(const std::filesystem::path& world);
