@@ -13,7 +13,7 @@ _kvlrender() {
   if [[ $prev == --board ]]; then
     mapfile -t COMPREPLY < <(compgen -W '1 2' -- "$cur")
   elif [[ $prev != -o && $prev != --output && $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '--output --ansi --info --board --screen --extended
+    mapfile -t COMPREPLY < <(compgen -W '--output --ansi --info --text --board --screen --extended
       --help --version -o -h -V' -- "$cur")
   else
     compopt -o filenames 2>/dev/null || :

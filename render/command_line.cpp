@@ -2,7 +2,6 @@
 #include "render/command_line.hpp"
 
 #include <fcntl.h>
-#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,8 @@
 #include "render/png_picture.hpp"
 #include "render/render_error.hpp"
 #include "render/world_check.hpp"
+#include "render/world_text.hpp"
+#include "shell/option_scan.hpp"
 
 namespace kvlrender {
 namespace {
@@ -28,7 +29,7 @@ namespace {
 
 void SetAction(Options& options, Action action) {
   if (options.action != Action::kNone && options.action != action)
-    Usage("choose one of -o, --ansi and --info");
+    Usage("choose one of -o, --ansi, --info and --text");
   options.action = action;
 }
 
@@ -60,6 +61,10 @@ constexpr OptionRow kOptions[] = {
      [](Reading& r, const std::string&) { SetAction(r.options, Action::kAnsi); }},
     {"info", 0, nullptr, "list size, lock flag, header values, players and limited colours",
      [](Reading& r, const std::string&) { SetAction(r.options, Action::kInfo); }},
+    {"text", 0, nullptr,
+     "write both boards as lines of glyphs, colours and kinds, for diff\n"
+     "and git (see kvlrender(1))",
+     [](Reading& r, const std::string&) { SetAction(r.options, Action::kText); }},
     {"board", 0, "N", "board 1 (the default) or 2",
      [](Reading& r, const std::string& n) {
        if (n != "1" && n != "2") Usage("--board takes 1 or 2, not " + n);
@@ -76,15 +81,15 @@ constexpr OptionRow kOptions[] = {
      [](Reading& r, const std::string&) { r.options.action = Action::kVersion; }},
 };
 
-// getopt's code for row i: its short name, or for a long-only option a code past every character.
-int CodeOf(std::size_t i) {
-  return kOptions[i].short_name != 0 ? kOptions[i].short_name : 256 + static_cast<int>(i);
-}
-
 const OptionRow* RowOf(int code) {
   for (std::size_t i = 0; i < std::size(kOptions); ++i)
-    if (CodeOf(i) == code) return &kOptions[i];
+    if (kvl::OptionCode(kOptions[i], i) == code) return &kOptions[i];
   return nullptr;
+}
+
+// The world as messages name it.
+std::string WorldName(const Options& options) {
+  return options.world == "-" ? "standard input" : options.world;
 }
 
 // The picture the options ask for; the editor must open the world, as it alone can show it.
@@ -92,7 +97,7 @@ Grid Picture(const Options& options, const WorldBytes& world, std::ostream& err)
   const Verdict verdict = CheckWorld(world).verdict;
   if (!EditorOpens(verdict)) throw RenderError(kExitRefused, VerdictText(verdict));
   if (verdict == Verdict::kNewWorld || verdict == Verdict::kEmpty)
-    err << "kvlrender: " << options.world << ": note: " << VerdictText(verdict) << "\n";
+    err << "kvlrender: " << WorldName(options) << ": note: " << VerdictText(verdict) << "\n";
   return options.screen ? ScreenPicture(world, options.extended)
                         : BoardPicture(world, options.board);
 }
@@ -146,7 +151,8 @@ void WritePng(const Options& options, const std::string& png, std::ostream& out,
   CannotWrite(options.output, error);
 }
 
-int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_is_terminal) {
+int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_is_terminal,
+        std::istream& in) {
   if (options.action == Action::kHelp) {
     out << UsageText();
     return kExitOk;
@@ -155,13 +161,20 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_i
     out << "kvlrender " KVL_VERSION "\n";
     return kExitOk;
   }
-  const WorldBytes world = ReadWorldBytes(options.world);
+  const WorldBytes world =
+      options.world == "-" ? ReadWorldBytes(in, WorldName(options)) : ReadWorldBytes(options.world);
   if (options.action == Action::kInfo) {
     const WorldReport report = CheckWorld(world);
-    out << InfoTable(options.world, report);
+    out << InfoTable(WorldName(options), report);
     if (EditorOpens(report.verdict)) return kExitOk;
-    err << "kvlrender: " << options.world << ": " << VerdictText(report.verdict) << "\n";
+    err << "kvlrender: " << WorldName(options) << ": " << VerdictText(report.verdict) << "\n";
     return kExitRefused;
+  }
+  // Every file is shown as it stands, also one the editor would refuse: a diff of a world just
+  // locked, or damaged, is worth reading too.
+  if (options.action == Action::kText) {
+    out << WorldText(world);
+    return kExitOk;
   }
   const Grid grid = Picture(options, world, err);
   if (options.action == Action::kAnsi)
@@ -174,32 +187,12 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_i
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
-  std::vector<std::string> words{"kvlrender"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(words.size());
-
-  std::string short_options = ":";
-  std::vector<option> long_options;
-  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
-    const OptionRow& row = kOptions[i];
-    const int has_value = row.value != nullptr ? required_argument : no_argument;
-    if (row.short_name != 0)
-      short_options += std::string(1, row.short_name) + (has_value ? ":" : "");
-    long_options.push_back({row.long_name, has_value, nullptr, CodeOf(i)});
-  }
-  long_options.push_back({nullptr, 0, nullptr, 0});
-
+  kvl::OptionScan scan("kvlrender", args, kOptions);
   Reading reading;
   Options& options = reading.options;
-  opterr = 0;
-  optind = 0;  // a fresh scan, also after an earlier parse
-  for (int c; (c = getopt_long(argc, argv.data(), short_options.c_str(), long_options.data(),
-                               nullptr)) != -1;) {
+  for (int c; (c = scan.Next()) != -1;) {
     // The word getopt stopped at, for messages: "--board=9" is named "--board".
-    const std::string given = argv[optind - 1];
+    const std::string given = scan.Given();
     const std::string name = given.starts_with("--") ? given.substr(0, given.find('=')) : given;
     const std::string shown = given.starts_with("--") ? name : std::string("-") + char(optopt);
     if (c == ':') Usage(shown + " needs a value");
@@ -212,17 +205,20 @@ Options ParseOptions(const std::vector<std::string>& args) {
     row->apply(reading, optarg != nullptr ? optarg : "");
     if (options.action == Action::kHelp || options.action == Action::kVersion) return options;
   }
-  for (int i = optind; i < argc; ++i) {
+  for (int i = optind; i < scan.argc(); ++i) {
     if (!options.world.empty()) Usage("one world file at a time");
-    options.world = argv[static_cast<std::size_t>(i)];
+    options.world = scan.Word(i);
   }
-  if (options.action == Action::kNone) Usage("say what to make: -o FILE.png, --ansi or --info");
+  if (options.action == Action::kNone)
+    Usage("say what to make: -o FILE.png, --ansi, --info or --text");
   if (options.world.empty()) Usage("name a world file");
   if (options.output.empty() && options.action == Action::kPng) Usage("-o needs a file name");
   if (options.screen && reading.board_given) Usage("--screen shows board 1; leave out --board");
   if (options.extended && !options.screen) Usage("--extended goes with --screen");
-  if (options.action == Action::kInfo && (options.screen || reading.board_given))
-    Usage("--info covers the whole file; leave out --board and --screen");
+  if ((options.action == Action::kInfo || options.action == Action::kText) &&
+      (options.screen || reading.board_given))
+    Usage(std::string(options.action == Action::kInfo ? "--info" : "--text") +
+          " covers the whole file; leave out --board and --screen");
   return options;
 }
 
@@ -230,9 +226,9 @@ std::string UsageText() {
   std::string text =
       "Usage: kvlrender WORLD -o PICTURE.png [--board=1|2 | --screen [--extended]]\n"
       "       kvlrender WORLD --ansi [--board=1|2 | --screen [--extended]]\n"
-      "       kvlrender WORLD --info\n"
+      "       kvlrender WORLD --info | --text\n"
       "Pictures and checks of a world file, as the editor shows and loads it.\n"
-      "The world file is only read, never written.\n"
+      "The world file is only read, never written; - reads it from standard input.\n"
       "\n";
   constexpr std::size_t kHelpColumn = 21;
   for (const OptionRow& row : kOptions) {
@@ -253,12 +249,12 @@ std::string UsageText() {
 }
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-              bool out_is_terminal) {
+              bool out_is_terminal, std::istream& in) {
   Options options;
   try {
     options = ParseOptions(args);
     errno = 0;
-    const int status = Run(options, out, err, out_is_terminal);
+    const int status = Run(options, out, err, out_is_terminal, in);
     // A full disk or a closed pipe must not pass for success.
     if (!out.flush()) {
       const int error = errno;
@@ -270,7 +266,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   } catch (const RenderError& e) {
     // A refusal is about the world: name it, as the read errors do.
     const bool about_world = e.status == kExitRefused;
-    err << "kvlrender: " << (about_world ? options.world + ": " : "") << e.what() << "\n";
+    err << "kvlrender: " << (about_world ? WorldName(options) + ": " : "") << e.what() << "\n";
     return e.status;
   }
 }

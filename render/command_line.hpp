@@ -1,17 +1,17 @@
 // The kvlrender command: its options, and one run of it from arguments to exit status.
 #pragma once
 
-#include <ostream>
+#include <iostream>
 #include <string>
 #include <vector>
 
 namespace kvlrender {
 
-enum class Action { kNone, kPng, kAnsi, kInfo, kHelp, kVersion };
+enum class Action { kNone, kPng, kAnsi, kInfo, kText, kHelp, kVersion };
 
 struct Options {
   Action action = Action::kNone;
-  std::string world;
+  std::string world;   // "-" is standard input
   std::string output;  // for kPng; "-" is standard output
   int board = 1;
   bool screen = false;
@@ -24,8 +24,8 @@ Options ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();
 
 // Runs one command; errors go to err as "kvlrender: ..." lines. out_is_terminal: out shows on a
-// terminal, where a PNG picture is refused.
+// terminal, where a PNG picture is refused; in is where the world "-" is read from.
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-              bool out_is_terminal = false);
+              bool out_is_terminal = false, std::istream& in = std::cin);
 
 }  // namespace kvlrender

@@ -32,4 +32,18 @@ WorldBytes ReadWorldBytes(const std::filesystem::path& path) {
   return world;
 }
 
+WorldBytes ReadWorldBytes(std::istream& in, const std::string& name) {
+  WorldBytes world;
+  world.bytes.resize(kvl::kWorldFileLength);
+  in.read(world.bytes.data(), kvl::kWorldFileLength);
+  world.bytes.resize(static_cast<std::size_t>(in.gcount()));
+  world.size = world.bytes.size();
+  // The length counts what follows the world too, as a file's size would.
+  char rest[1 << 14];
+  while (in.read(rest, sizeof rest) || in.gcount() > 0)
+    world.size += static_cast<std::uintmax_t>(in.gcount());
+  if (in.bad()) throw RenderError(kExitUnreadable, name + ": read error");
+  return world;
+}
+
 }  // namespace kvlrender

@@ -1,8 +1,10 @@
-// Reads a world file by path, read only, keeping the bytes the editor looks at.
+// Reads a world file by path, read only, or from a stream, keeping the bytes the editor looks
+// at.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <string>
 
 namespace kvlrender {
@@ -14,5 +16,7 @@ struct WorldBytes {
 
 // Throws RenderError (kExitUnreadable) with a message naming the path and the reason.
 WorldBytes ReadWorldBytes(const std::filesystem::path& path);
+// The same for a world that arrives through a stream (standard input), read to its end.
+WorldBytes ReadWorldBytes(std::istream& in, const std::string& name);
 
 }  // namespace kvlrender

@@ -10,13 +10,15 @@
 #include <optional>
 #include <string>
 
-#include "console/console.hpp"
 #include "base/errors.hpp"
+#include "console/console.hpp"
 #include "editor/editor.hpp"
 #include "extended/extended_editor.hpp"
+#include "import/import.hpp"
 #include "keys/key_map.hpp"
 #include "shell/command_line.hpp"
 #include "shell/journal.hpp"
+#include "shell/lasting_clipboard.hpp"
 #include "shell/recovery.hpp"
 #include "terminal/terminal.hpp"
 #include "terminal/terminal_signals.hpp"
@@ -30,12 +32,22 @@ void PrintTold(const kvl::Console& console) {
     std::fprintf(stderr, "kvledit: %s\n", line.c_str());
 }
 
-int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options) {
+int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options,
+              std::optional<kvl::Imported> imported) {
   kvl::Console console(terminal);
   kvl::Editor editor(console);
   if (options.world_name) editor.GiveWorldName(*options.world_name);
   std::optional<kvl::ExtendedEditor> extended;
-  if (options.extended) extended.emplace(editor);
+  kvl::LastingClipboard lasting(console);
+  if (options.extended) {
+    extended.emplace(editor);
+    if (imported) {
+      extended->GiveClipboard(std::move(imported->clipboard), std::move(imported->name));
+    } else if (std::optional<kvl::Clipboard> kept = lasting.Load()) {
+      extended->GiveClipboard(std::move(*kept));
+    }
+    extended->WhenCopied([&lasting](const kvl::Clipboard& copied) { lasting.Keep(copied); });
+  }
   kvl::InstallKeyMap(editor, extended ? &*extended : nullptr);
   kvl::UnsavedWorld unsaved(editor);
   editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
@@ -112,6 +124,17 @@ int main(int argc, char** argv) {
     case Action::kEdit:
       break;
   }
+  // Read while the file's name still means what it meant to the user, before the change of
+  // folder; a file that holds nothing to paste is refused as a bad command line is.
+  std::optional<kvl::Imported> imported;
+  if (options.import_file) {
+    try {
+      imported = kvl::ImportFile(*options.import_file, options.import_board);
+    } catch (const kvl::ImportError& refused) {
+      std::fprintf(stderr, "kvledit: %s\n", refused.what());
+      return 2;
+    }
+  }
   if (const auto refusal = kvl::EnterWorldFolder(options)) {
     std::fprintf(stderr, "kvledit: %s\n", refusal->message.c_str());
     return refusal->status;
@@ -123,7 +146,7 @@ int main(int argc, char** argv) {
   try {
     // The mouse belongs to extended mode; without it the terminal is never asked for reports.
     kvl::Terminal terminal(options.extended);
-    return RunEditor(terminal, options);
+    return RunEditor(terminal, options, std::move(imported));
   } catch (const std::exception& failure) {
     // The terminal has been restored by the unwinding; the message lands on the normal screen.
     std::fprintf(stderr, "kvledit: %s\n", failure.what());

@@ -61,6 +61,30 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
   return it->second;
 }
 
+std::optional<std::pair<char32_t, std::size_t>> Utf8At(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t extra = 0;
+  if (lead >= 0xC2 && lead < 0xE0) {
+    extra = 1;
+  } else if (lead >= 0xE0 && lead < 0xF0) {
+    extra = 2;
+  } else if (lead >= 0xF0 && lead < 0xF5) {
+    extra = 3;
+  } else if (lead >= 0x80) {
+    return std::nullopt;
+  }
+  if (at + extra >= text.size()) return std::nullopt;
+  char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    ch = (ch << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (ch < kLeast[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+  return std::pair{ch, extra + 1};
+}
+
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);

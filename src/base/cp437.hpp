@@ -1,9 +1,12 @@
 // Code page 437 and Unicode: the glyph of every character code, and the code of a typed glyph.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace kvl {
 
@@ -13,6 +16,10 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 
 // The code whose glyph is ch, if code page 437 has one (a space is 32, never 0).
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
+
+// The code point of the UTF-8 sequence that starts at text[at], and its length in bytes;
+// nothing when no whole sequence of the shortest form starts there.
+std::optional<std::pair<char32_t, std::size_t>> Utf8At(std::string_view text, std::size_t at);
 
 // Appends ch to out in UTF-8.
 void AppendUtf8(std::string& out, char32_t ch);

@@ -58,8 +58,16 @@ void ExtendedEditor::ClearSelection() {
 }
 
 void ExtendedEditor::CopySelection() {
-  if (const std::optional<Block> block = Selection())
-    state_.clipboard = CopyBlock(e_, Whole(e_.CurrentBoard), *block);
+  const std::optional<Block> block = Selection();
+  if (!block) return;
+  GiveClipboard(CopyBlock(e_, Whole(e_.CurrentBoard), *block));
+  for (const auto& listener : copied_) listener(state_.clipboard);
+}
+
+void ExtendedEditor::GiveClipboard(Clipboard clipboard, std::string name) {
+  state_.clipboard = std::move(clipboard);
+  state_.clipboard_name = std::move(name);
+  state_.clipboard_on_view = true;
 }
 
 void ExtendedEditor::PasteClipboard() {

@@ -75,9 +75,11 @@ std::optional<Block> PasteBlock(EditorState& state, int board, int row, int colu
       if (i == keep) continue;
       const Clipboard::Cell& cell =
           clipboard.cells[static_cast<std::size_t>(r * clipboard.columns + c)];
+      const bool current = clipboard.current_colours;
       Write(state, i,
-            {static_cast<float>(cell.code), static_cast<float>(cell.foreground),
-             static_cast<float>(cell.background)});
+            {static_cast<float>(cell.code),
+             current ? state.CurrentForeground : static_cast<float>(cell.foreground),
+             current ? state.CurrentBackground : static_cast<float>(cell.background)});
       Include(written, row + r, column + c);
     }
   }

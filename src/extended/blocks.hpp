@@ -27,7 +27,8 @@ Clipboard CopyBlock(const EditorState& state, int board, const Block& block);
 // Each of these returns the smallest block holding every cell it wrote, or nothing when it
 // wrote none.
 //
-// The clipboard's top-left corner lands on row, column; what falls past the board is cut.
+// The clipboard's top-left corner lands on row, column; what falls past the board is cut. Text
+// without colours of its own takes the current ones.
 std::optional<Block> PasteBlock(EditorState& state, int board, int row, int column,
                                 const Clipboard& clipboard, int keep);
 std::optional<Block> FillBlock(EditorState& state, int board, const Block& block,

@@ -6,6 +6,9 @@ namespace kvl {
 ExtendedEditor::ExtendedEditor(Editor& editor) : e_(editor), console_(editor.console()) {
   e_.WhenEditingBegins([this] {
     StartHistory();
+    // A clipboard the run began with is news: shown once editing begins (after the save that
+    // makes a new world, which would otherwise hide it).
+    state_.clipboard_on_view = !state_.clipboard.cells.empty();
     ShowInfoLine();
   });
   e_.WhenSaved([this] { NoteSaved(); });

@@ -3,8 +3,10 @@
 // (editing begins, saved) and through the key map; without it the editor is the plain one.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/port.hpp"
 #include "editor/editor.hpp"
@@ -71,13 +73,19 @@ class ExtendedEditor {
   // Blocks and fills (block_commands.cpp), each one step of the history.
   void SelectionKey();       // M: starts a selection at the cursor, or fixes the one stretching
   void ClearSelection();     // Escape
-  void CopySelection();      // K
+  void CopySelection();      // K: also to whoever asked (WhenCopied)
   void PasteClipboard();     // G: its top-left corner at the cursor
   void FillSelection();      // L: the current item in the current colours
   void EraseSelection();     // Delete: blank cells
   void FloodFillAtCursor();  // O
   // The selection on view, or nothing.
   std::optional<Block> Selection() const;
+  // The clipboard filled from outside, before editing begins: a file imported (named for the
+  // info line), or the block an earlier run copied.
+  void GiveClipboard(Clipboard clipboard, std::string name = {});
+  void WhenCopied(std::function<void(const Clipboard&)> listener) {
+    copied_.push_back(std::move(listener));
+  }
 
   // Writing (writing.cpp). T: text mode, where each printable key is typed onto the board.
   void EnterTextMode();
@@ -130,6 +138,7 @@ class ExtendedEditor {
   History history_;
   ExtendedState state_;
   std::string notice_;
+  std::vector<std::function<void(const Clipboard&)>> copied_;
 
   void ShowRestoredStep(const History::Step* step, float board_before);
   // Writes one board cell of the board on view in the current colours, kind 0, unless it is the

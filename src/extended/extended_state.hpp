@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "extended/box_lines.hpp"
+#include "format/clipboard.hpp"
 #include "format/world_format.hpp"
 
 namespace kvl {
@@ -22,18 +24,6 @@ struct Block {
     return row >= top && row <= bottom && column >= left && column <= right;
   }
   bool operator==(const Block&) const = default;
-};
-
-// Cells copied out of a board: character and both colours, row by row. Never a player.
-struct Clipboard {
-  struct Cell {
-    std::uint8_t code = 32;
-    std::uint8_t foreground = 15;
-    std::uint8_t background = 0;
-  };
-  int rows = 0;
-  int columns = 0;
-  std::vector<Cell> cells;
 };
 
 enum class SelectionState {
@@ -83,8 +73,13 @@ struct ExtendedState {
   int drag_column = 0;
   std::array<bool, kBoardCells> drag_painted{};  // the cells this drag has placed on
 
-  // What K copied last; it lasts for the run, across boards.
+  // What K copied last, or what the run began with (a file imported, or the clipboard kept
+  // from an earlier run); across boards. Its name, for the info line, when it came from a file.
   Clipboard clipboard;
+  std::string clipboard_name;
+  // The info line shows the clipboard in place of the history fields, from the moment it is
+  // filled until the world next changes.
+  bool clipboard_on_view = false;
 };
 
 }  // namespace kvl

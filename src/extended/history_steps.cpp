@@ -11,6 +11,7 @@ void ExtendedEditor::StartHistory() {
 void ExtendedEditor::NoteSaved() {
   history_.Saved(e_);
   state_.saved = true;
+  state_.clipboard_on_view = false;
 }
 
 void ExtendedEditor::BeginStep() {
@@ -18,7 +19,7 @@ void ExtendedEditor::BeginStep() {
 }
 
 void ExtendedEditor::CommitStep() {
-  history_.Commit(e_);
+  if (history_.Commit(e_)) state_.clipboard_on_view = false;
 }
 
 void ExtendedEditor::UndoStep() {
@@ -35,6 +36,7 @@ void ExtendedEditor::RedoStep() {
 // cell; the whole board when the step happened on the other one.
 void ExtendedEditor::ShowRestoredStep(const History::Step* step, float board_before) {
   if (step == nullptr) return;
+  state_.clipboard_on_view = false;
   if (e_.CurrentBoard != board_before) {
     ShowBoardOnView();
   } else {

@@ -1,8 +1,10 @@
 // The info line of extended mode, row 24 under the board: the board on view, the cursor's
 // place, the cell under it, what the keys do (draw mode, text, lines), the steps that can be
-// undone, whether the world in memory differs from its file or was just saved, and where the
-// help is. Every field keeps its columns, so an update rewrites only what changed. A warning
-// that the world file changed on disk takes the row for a few seconds.
+// undone, whether the world in memory differs from its file or was just saved (or, from the
+// moment the clipboard is filled until the world next changes, what the clipboard holds: "Clip
+// 40x12 ART.ANS"), and where the help is. Every field keeps its columns, so an update rewrites
+// only what changed. A warning that the world file changed on disk takes the row for a few
+// seconds.
 #include <cstdio>
 #include <string>
 
@@ -18,6 +20,8 @@ constexpr int kInfoForeground = 0;
 constexpr int kInfoBackground = 7;
 constexpr char kHelpField[] = "H help";
 constexpr std::size_t kHelpColumn = 75;
+// The undo count and the saved state, or in their place what the clipboard holds.
+constexpr int kHistoryWidth = 18;
 
 }  // namespace
 
@@ -29,16 +33,22 @@ void ExtendedEditor::ShowInfoLine() {
     mode = state_.line_style == LineStyle::kSingle ? "Lines \xC4" : "Lines \xCD";
   const bool modified = history_.Modified(e_);
   if (modified) state_.saved = false;
-  char text[2 * kScreenColumns];
-  std::snprintf(text, sizeof text,
-                " Board %ld  Row %2ld Col %2ld  Char %3ld Fg %2ld Bg %2ld %-8s Undo %-4zu %-8s "
-                "H help",
-                ToWhole(e_.CurrentBoard), ToWhole(e_.CursorRow), ToWhole(e_.CursorColumn),
-                ToWhole(e_.CellChar[i]), ToWhole(e_.CellForeground[i]),
-                ToWhole(e_.CellBackground[i]), mode, history_.UndoCount(),
+  char history[kScreenColumns];
+  std::snprintf(history, sizeof history, "Undo %-4zu %-8s", history_.UndoCount(),
                 modified       ? "modified"
                 : state_.saved ? "saved"
                                : "");
+  if (state_.clipboard_on_view) {
+    const Clipboard& clip = state_.clipboard;
+    std::snprintf(history, sizeof history, "Clip %dx%d %s", clip.columns, clip.rows,
+                  state_.clipboard_name.c_str());
+  }
+  char text[2 * kScreenColumns];
+  std::snprintf(text, sizeof text,
+                " Board %ld  Row %2ld Col %2ld  Char %3ld Fg %2ld Bg %2ld %-8s %-*.*s H help",
+                ToWhole(e_.CurrentBoard), ToWhole(e_.CursorRow), ToWhole(e_.CursorColumn),
+                ToWhole(e_.CellChar[i]), ToWhole(e_.CellForeground[i]),
+                ToWhole(e_.CellBackground[i]), mode, kHistoryWidth, kHistoryWidth, history);
   std::string line(text);
   // For its few seconds the warning of a world changed on disk stands in place of the fields;
   // so does a notice, until the next key.

@@ -1,5 +1,7 @@
 #include "files/spare_folders.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -29,6 +31,14 @@ std::vector<fs::path> SpareFolders(const fs::path& path) {
   const std::string temporary = Environment("TMPDIR");
   folders.push_back(temporary.empty() ? "/tmp" : temporary);
   return folders;
+}
+
+void MakeFolder(const fs::path& folder) {
+  fs::path made;
+  for (const fs::path& part : folder) {
+    made /= part;
+    mkdir(made.c_str(), 0700);
+  }
 }
 
 }  // namespace kvl

@@ -15,4 +15,7 @@ std::optional<std::filesystem::path> StateFolder();
 // the temporary folder.
 std::vector<std::filesystem::path> SpareFolders(const std::filesystem::path& path);
 
+// Makes folder and the folders above it, private (0700) where this makes them.
+void MakeFolder(const std::filesystem::path& folder);
+
 }  // namespace kvl

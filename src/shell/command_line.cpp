@@ -14,6 +14,7 @@
 #include "files/byte_file.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_name.hpp"
+#include "shell/option_scan.hpp"
 
 #ifndef KVL_VERSION
 #error "KVL_VERSION comes from the build (the project's VERSION in CMakeLists.txt)"
@@ -24,25 +25,15 @@ namespace {
 
 using Action = StartOptions::Action;
 
-// One option: its long and short names, its line in --help, and what it sets.
+// One option: its long and short names (0: long only), the name of its value in --help (none:
+// it takes no value), its line in --help, and what it sets.
 struct OptionRow {
   const char* long_name;
   char short_name;
+  const char* value;
   const char* help;
-  void (*apply)(StartOptions&);
+  void (*apply)(StartOptions&, const std::string& value);
 };
-
-constexpr OptionRow kOptions[] = {
-    {"extended", 'e', "extended mode: undo, boards, blocks, fills, mouse, key help",
-     [](StartOptions& options) { options.extended = true; }},
-    {"help", 'h', "show this help and exit",
-     [](StartOptions& options) { options.action = Action::kHelp; }},
-    {"version", 'V', "show the version and exit",
-     [](StartOptions& options) { options.action = Action::kVersion; }},
-};
-
-// The message the editor shows for a name it cannot take (error 64).
-constexpr char kBadNameMessage[] = "Please do NOT add .KVL to the file name.";
 
 StartOptions UsageError(std::string message) {
   StartOptions options;
@@ -51,32 +42,35 @@ StartOptions UsageError(std::string message) {
   return options;
 }
 
+constexpr OptionRow kOptions[] = {
+    {"extended", 'e', nullptr, "extended mode: undo, boards, blocks, fills, mouse, key help",
+     [](StartOptions& options, const std::string&) { options.extended = true; }},
+    {"import", 'i', "FILE", "with -e: text, ANSI art, a .bin screen or a world to paste",
+     [](StartOptions& options, const std::string& file) { options.import_file = file; }},
+    {"board", 0, "N", "with --import of a world: its board 1 (the default) or 2",
+     [](StartOptions& options, const std::string& n) {
+       if (n == "1" || n == "2")
+         options.import_board = n[0] - '0';
+       else
+         options = UsageError("--board takes 1 or 2, not " + n);
+     }},
+    {"help", 'h', nullptr, "show this help and exit",
+     [](StartOptions& options, const std::string&) { options.action = Action::kHelp; }},
+    {"version", 'V', nullptr, "show the version and exit",
+     [](StartOptions& options, const std::string&) { options.action = Action::kVersion; }},
+};
+
+// The message the editor shows for a name it cannot take (error 64).
+constexpr char kBadNameMessage[] = "Please do NOT add .KVL to the file name.";
+
 // The code points of UTF-8 text; nothing when the bytes are not UTF-8.
 std::optional<std::u32string> DecodeUtf8(const std::string& text) {
   std::u32string out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    if (lead >= 0xC2 && lead < 0xE0) {
-      extra = 1;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-      extra = 2;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-      extra = 3;
-    } else if (lead >= 0x80) {
-      return std::nullopt;
-    }
-    if (i + extra >= text.size()) return std::nullopt;
-    char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (ch < kLeast[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-    out += ch;
-    i += static_cast<std::size_t>(extra) + 1;
+    const auto decoded = Utf8At(text, i);
+    if (!decoded) return std::nullopt;
+    out += decoded->first;
+    i += decoded->second;
   }
   return out;
 }
@@ -102,10 +96,9 @@ bool EndsWithWorldExtension(const std::string& name) {
 }
 
 // WORLD is a name, a file name or a path: the folder part and the name part go their own ways.
-StartOptions WorldOptions(const std::string& world, const std::string& home) {
+StartOptions WorldOptions(StartOptions options, const std::string& world, const std::string& home) {
   std::string path = world;
   if (path.starts_with("~/") && !home.empty()) path = home + path.substr(1);
-  StartOptions options;
   std::string base = path;
   if (const auto slash = path.rfind('/'); slash != std::string::npos) {
     options.folder = slash == 0 ? "/" : path.substr(0, slash);
@@ -127,36 +120,22 @@ StartOptions WorldOptions(const std::string& world, const std::string& home) {
 }  // namespace
 
 StartOptions ParseCommandLine(const std::vector<std::string>& args, const std::string& home) {
-  std::vector<std::string> words{"kvledit"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  std::string short_options = ":";
-  std::vector<option> long_options;
-  for (const OptionRow& row : kOptions) {
-    short_options += row.short_name;
-    long_options.push_back({row.long_name, no_argument, nullptr, row.short_name});
-  }
-  long_options.push_back({nullptr, 0, nullptr, 0});
-
+  OptionScan scan("kvledit", args, kOptions);
   StartOptions options;
-  opterr = 0;
-  optind = 0;  // a fresh scan, also after an earlier parse
-  const int argc = static_cast<int>(words.size());
-  for (;;) {
-    const int c =
-        getopt_long(argc, argv.data(), short_options.c_str(), long_options.data(), nullptr);
-    if (c == -1) break;
-    const auto row = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                  [c](const OptionRow& r) { return r.short_name == c; });
-    if (c != '?' && c != ':' && row != std::end(kOptions)) {
-      row->apply(options);
+  for (int c; (c = scan.Next()) != -1;) {
+    std::size_t row = 0;
+    while (row < std::size(kOptions) && OptionCode(kOptions[row], row) != c) ++row;
+    if (c != '?' && c != ':' && row < std::size(kOptions)) {
+      kOptions[row].apply(options, optarg != nullptr ? optarg : "");
       if (options.action != Action::kEdit) return options;
       continue;
     }
-    const std::string given = argv[optind - 1];
+    const std::string given = scan.Given();
+    if (c == ':') {
+      const std::string name = given.substr(0, given.find('='));
+      return UsageError((given.starts_with("--") ? name : "-" + std::string(1, optopt)) +
+                        " needs a value");
+    }
     if (given.starts_with("--")) {
       const auto equals = given.find('=');
       if (equals != std::string::npos && optopt != 0)
@@ -165,12 +144,11 @@ StartOptions ParseCommandLine(const std::vector<std::string>& args, const std::s
     }
     return UsageError(std::string("unknown option -") + static_cast<char>(optopt));
   }
-  if (optind == argc) return options;
-  if (argc - optind > 1) return UsageError("name one world at a time");
-  const bool extended = options.extended;
-  options = WorldOptions(argv[static_cast<std::size_t>(optind)], home);
-  options.extended = extended;
-  return options;
+  if (options.import_file && !options.extended) return UsageError("--import needs -e");
+  if (options.import_board && !options.import_file) return UsageError("--board goes with --import");
+  if (optind == scan.argc()) return options;
+  if (scan.argc() - optind > 1) return UsageError("name one world at a time");
+  return WorldOptions(std::move(options), scan.Word(optind), home);
 }
 
 std::optional<Refusal> EnterWorldFolder(const StartOptions& options) {
@@ -192,20 +170,21 @@ std::optional<Refusal> EnterWorldFolder(const StartOptions& options) {
 }
 
 std::string UsageText() {
-  return "Usage: kvledit [-e] [WORLD]\n"
+  return "Usage: kvledit [-e [--import FILE [--board N]]] [WORLD]\n"
          "       kvledit --help | --version\n";
 }
 
 std::string HelpText() {
   std::string text = UsageText();
   text +=
-      "Edit a world in a terminal of at least 80 x 24. WORLD is a name (garden), a file\n"
-      "name (GARDEN.KVL) or a path (~/worlds/garden.kvl); without WORLD the editor asks\n"
-      "for a name. Names are 1 to 8 characters; case does not matter.\n"
+      "Edit a world in a terminal of at least 80 x 24. WORLD is a name (garden, 1 to 8\n"
+      "characters, any case), a file name or a path (~/w/garden.kvl), or asked for.\n"
       "\n";
   for (const OptionRow& row : kOptions) {
-    std::string line = std::string("  -") + row.short_name + ", --" + row.long_name;
-    line.resize(std::max<std::size_t>(line.size() + 2, 18), ' ');
+    std::string line = row.short_name != 0 ? std::string("  -") + row.short_name + ", " : "      ";
+    line += std::string("--") + row.long_name +
+            (row.value != nullptr ? std::string(" ") + row.value : "");
+    line.resize(std::max<std::size_t>(line.size() + 2, 21), ' ');
     text += line + row.help + "\n";
   }
   text +=
@@ -215,9 +194,8 @@ std::string HelpText() {
       "  Space      place the current item in the current colours\n"
       "  Tab        draw mode on or off (every cursor move places the item)\n"
       "  P / C / V  next item / next foreground colour / next background colour\n"
-      "  F          blinking foreground on or off\n"
-      "  Z / X      move the player to the cursor / type its code (0 to 255) and Enter\n"
-      "  S / ~      save / repaint the screen\n"
+      "  F / Z      blinking foreground on or off / move the player to the cursor\n"
+      "  X / S / ~  the player's character code (0 to 255) / save / repaint the screen\n"
       "  Q          quit: y or Y and Enter saves first; any other answer does not\n"
       "Letters work in either case; pastes run no key. With -e also B the other board,\n"
       "U or Ctrl+Z undo, R or Ctrl+Y redo, I pick, H ? F1 all keys, Home End PgUp PgDn,\n"

@@ -20,6 +20,10 @@ struct StartOptions {
   std::string given;
   // --extended: undo and redo, both boards, pick, key help, the info line, faster moves.
   bool extended = false;
+  // --import FILE (extended mode only): a file to put in the clipboard, as given; --board N:
+  // the board taken when it is a world.
+  std::optional<std::string> import_file;
+  std::optional<int> import_board;
   // For kUsageError and kBadName: one line, without the program's name.
   std::string error;
 };

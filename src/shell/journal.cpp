@@ -103,14 +103,6 @@ void FlushFolder(const fs::path& folder) {
   close(fd);
 }
 
-void MakeFolder(const fs::path& folder) {
-  fs::path made;
-  for (const fs::path& part : folder) {
-    made /= part;
-    mkdir(made.c_str(), 0700);
-  }
-}
-
 // The journal's file opened, locked (its writer is gone) and still under its name; -1 if not.
 int OpenForgotten(const fs::path& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

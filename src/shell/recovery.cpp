@@ -25,15 +25,6 @@ namespace fs = std::filesystem;
 constexpr int kMaxCopies = 99;
 constexpr int kCopyFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 
-// The state folder, made private when this makes it.
-void MakeFolder(const fs::path& folder) {
-  fs::path made;
-  for (const fs::path& part : folder) {
-    made /= part;
-    mkdir(made.c_str(), 0700);
-  }
-}
-
 // One folder's attempt: the descriptor of a new copy, or -1 with errno set.
 int CreateCopy(const fs::path& folder, const fs::path& world, fs::path& copy) {
   for (int number = 1; number <= kMaxCopies; ++number) {

@@ -146,7 +146,8 @@ TEST_P(AnswersWithoutATerminal, OnTheStandardStreams) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, AnswersWithoutATerminal,
     testing::Values(
-        StreamCase{"Help", {"--help"}, 0, "Usage: kvledit [-e] [WORLD]\n", ""},
+        StreamCase{
+            "Help", {"--help"}, 0, "Usage: kvledit [-e [--import FILE [--board N]]] [WORLD]\n", ""},
         StreamCase{"Version", {"--version"}, 0, "kvledit " KVL_VERSION "\n", ""},
         StreamCase{"UnknownOption",
                    {"--bogus", "garden"},
@@ -170,7 +171,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"town.bak"},
                    1,
                    "",
-                   "kvledit: town.bak: Please do NOT add .KVL to the file name.\n"}),
+                   "kvledit: town.bak: Please do NOT add .KVL to the file name.\n"},
+        // An import is read before anything else, so a file that cannot be is a bad command.
+        StreamCase{"ImportWithoutExtendedMode",
+                   {"--import", "art.ans", "garden"},
+                   2,
+                   "",
+                   "kvledit: --import needs -e\n" + UsageText()},
+        StreamCase{"ImportOfAMissingFile",
+                   {"-e", "garden", "--import", "art.ans"},
+                   2,
+                   "",
+                   "kvledit: art.ans: No such file or directory\n"}),
     CaseName());
 
 }  // namespace

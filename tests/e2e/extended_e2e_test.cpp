@@ -31,13 +31,7 @@ class ExtendedInTerminal : public testing::Test {
 
   std::string file() const { return dir.Read("EDIT.KVL"); }
 
-  void QuitWithoutSaving() {
-    session.Type(U"q");
-    ASSERT_TRUE(session.WaitForText("Save Y/N", kPatience));
-    session.Type(U"n");
-    session.Key(VTERM_KEY_ENTER);
-    ASSERT_TRUE(session.WaitForExit(kPatience).has_value());
-  }
+  void QuitWithoutSaving() { ASSERT_TRUE(test::QuitWithoutSaving(session, kPatience)); }
 
   TempDir dir;
   PtySession session{kEditor, {"-e"}, dir.path(), 24, 80};

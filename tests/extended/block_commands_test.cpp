@@ -187,3 +187,53 @@ TEST(BlockKeys, FloodFillOfTheWholeBoard) {
 
 }  // namespace
 }  // namespace kvl::test
+
+namespace kvl::test {
+namespace {
+
+// What the clipboard holds stands on the info line in place of the history fields from the
+// moment it is filled (from outside, or by K) until the world next changes; text without
+// colours of its own pastes in the current ones; K tells its listeners.
+TEST(Clipboard, ShowsWhatItHoldsUntilTheWorldChanges) {
+  const Clipboard text{1, 2, {{'h', 4, 0}, {'i', 4, 0}}, true};
+  const std::string r = kRight;
+  struct InfoCase {
+    std::vector<std::string> keys;
+    std::string line;  // the end of the info line
+    bool pasted = false;
+    bool copied = false;
+  };
+  const InfoCase cases[] = {
+      {{r}, "Char  32 Fg 15 Bg  0 Draw off Clip 2x1 GREETING. H help"},
+      {{r, "m", r, "b"}, "Char  32 Fg 15 Bg  0 Draw off Clip 2x1 GREETING. H help"},
+      {{r, "g", r}, "Char 105 Fg 15 Bg  1 Draw off Undo 1    modified H help", true},
+      {{r, "g", "m", r, "k"},
+       "Char 105 Fg 15 Bg  1 Draw off Clip 2x1           H help",
+       true,
+       true},
+      {{r, "g", "m", r, "k", "u"},
+       "Char  32 Fg 15 Bg  0 Draw off Undo 0             H help",
+       false,
+       true},
+      {{"s"}, "Char  65 Fg  4 Bg  2 Draw off Undo 0    saved    H help"},
+  };
+  for (const InfoCase& c : cases) {
+    ExtendedSession session;
+    session.extended.GiveClipboard(text, "GREETING.TXT");
+    std::vector<Clipboard> told;
+    session.extended.WhenCopied([&told](const Clipboard& copied) { told.push_back(copied); });
+    session.Keys(c.keys).Run();
+    EXPECT_TRUE(session.InfoLine().ends_with(c.line)) << session.InfoLine();
+    if (c.pasted) {
+      EXPECT_EQ(session.HeldCell(12, 31), "104/15/1/0");
+      EXPECT_EQ(session.HeldCell(12, 32), "105/15/1/0");
+    }
+    ASSERT_EQ(told.size(), c.copied ? 1u : 0u);
+    if (c.copied) {
+      EXPECT_EQ(told[0], (Clipboard{1, 2, {{'h', 15, 1}, {'i', 15, 1}}, false}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvl::test

@@ -39,7 +39,14 @@ expect 'GARDEN.KVL|Moat.Kvl|castle.kvl|my world.KVL|old.kvl|worlds' _kvledit kvl
 expect 'my world.KVL' _kvledit kvledit m
 expect 'worlds/CAVE.kvl' _kvledit kvledit worlds/
 expect '--extended' _kvledit kvledit --e
-expect '--extended|--help|--version|-V|-e|-h' _kvledit kvledit -
+expect '--board|--extended|--help|--import|--version|-V|-e|-h|-i' _kvledit kvledit -
+# After --import any file; its value and --board's are no world.
+expect 'notes.txt' _kvledit kvledit -e --import n
+expect 'notes.txt' _kvledit kvledit -ei n
+expect '1|2' _kvledit kvledit -e --import old.kvl --board ''
+expect 'GARDEN.KVL' _kvledit kvledit -e --import notes.txt --board = 2 G
+expect 'GARDEN.KVL' _kvledit kvledit -i notes.txt G
+expect '--text' _kvlrender kvlrender GARDEN.KVL --te
 expect '' _kvledit kvledit GARDEN.KVL ''
 expect '' _kvledit kvledit -- -
 expect '1|2' _kvlrender kvlrender GARDEN.KVL --board ''

@@ -29,7 +29,8 @@ arch="$(dpkg --print-architecture)"
   fail "cpack made '$made'"
 
 # check PACKAGE FILES NEEDS [AVOIDS]: the package's files (not its folders) and fields; its
-# Depends, computed from the shared libraries, must match NEEDS and not AVOIDS (grep -E).
+# Depends, computed from the shared libraries, must match each pattern of NEEDS (grep -E,
+# separated by spaces) and not AVOIDS.
 check() {
   local package="$1" want_files="$2" needs="$3" avoids="${4:-}"
   local deb="$work/${package}_${version}_$arch.deb"
@@ -49,14 +50,17 @@ check() {
   local depends
   depends="$(dpkg-deb -f "$deb" Depends)"
   grep -Eq "(^|, )libc6 " <<<"$depends" || fail "$package: Depends '$depends' lacks libc6"
-  grep -Eq "$needs" <<<"$depends" || fail "$package: Depends '$depends' lacks $needs"
+  local need
+  for need in $needs; do
+    grep -Eq "$need" <<<"$depends" || fail "$package: Depends '$depends' lacks $need"
+  done
   if [[ -n $avoids ]] && grep -Eq "$avoids" <<<"$depends"; then
     fail "$package: Depends '$depends' has $avoids"
   fi
 }
 share=./usr/share
 check kvledit "./usr/bin/kvledit $share/bash-completion/completions/kvledit\
- $share/doc/kvledit/copyright $share/man/man1/kvledit.1" 'libtinfo6|libncursesw6' \
+ $share/doc/kvledit/copyright $share/man/man1/kvledit.1" 'libtinfo6|libncursesw6 libvterm0' \
   'libgd|libansilove'
 check kvlrender "./usr/bin/kvlrender $share/bash-completion/completions/kvlrender\
  $share/doc/kvlrender/copyright $share/man/man1/kvlrender.1" 'libansilove1'

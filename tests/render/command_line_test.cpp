@@ -36,6 +36,9 @@ TEST(CommandLine, RefusesCommandLinesThatMakeNoSense) {
       {"W.KVL", "--colour", "--info"},
       {"W.KVL", "--info=yes"},
       {"W.KVL", "--ansi", "--board=3"},
+      {"W.KVL", "--text", "--info"},
+      {"W.KVL", "--text", "--board", "2"},
+      {"W.KVL", "--text", "--screen"},
   };
   for (const auto& args : cases) {
     std::string line;

@@ -20,6 +20,8 @@ struct Form {
   std::optional<std::string> world;
   std::string error;  // for refusals: the whole message
   bool extended = false;
+  std::optional<std::string> import_file = std::nullopt;
+  std::optional<int> import_board = std::nullopt;
 };
 
 class CommandLine : public testing::TestWithParam<Form> {};
@@ -32,6 +34,8 @@ TEST_P(CommandLine, ParsesTheForm) {
   EXPECT_EQ(options.world_name, form.world);
   EXPECT_EQ(options.error, form.error);
   EXPECT_EQ(options.extended, form.extended);
+  EXPECT_EQ(options.import_file, form.import_file);
+  EXPECT_EQ(options.import_board, form.import_board);
 }
 
 // Every case runs in one process, so each parse also shows that getopt starts afresh.
@@ -136,6 +140,47 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              std::nullopt,
              "--help takes no value"},
+        Form{"ImportABoardOfAWorld",
+             {"-e", "--import", "town.kvl", "--board", "2", "garden"},
+             Action::kEdit,
+             "",
+             "garden",
+             "",
+             true,
+             "town.kvl",
+             2},
+        Form{"ShortImportWithoutAName",
+             {"-ei", "art.ans"},
+             Action::kEdit,
+             "",
+             std::nullopt,
+             "",
+             true,
+             "art.ans"},
+        Form{"ImportWithoutExtendedMode",
+             {"--import=art.ans", "garden"},
+             Action::kUsageError,
+             "",
+             std::nullopt,
+             "--import needs -e"},
+        Form{"ImportWithoutAFile",
+             {"-e", "--import"},
+             Action::kUsageError,
+             "",
+             std::nullopt,
+             "--import needs a value"},
+        Form{"BoardWithoutImport",
+             {"-e", "--board=2"},
+             Action::kUsageError,
+             "",
+             std::nullopt,
+             "--board goes with --import"},
+        Form{"BoardOutOfRange",
+             {"-e", "-i", "town.kvl", "--board", "3"},
+             Action::kUsageError,
+             "",
+             std::nullopt,
+             "--board takes 1 or 2, not 3"},
         Form{"TwoNames",
              {"garden", "town"},
              Action::kUsageError,
@@ -151,7 +196,8 @@ TEST(CommandLineHelp, FitsOneScreenAndNamesEveryOption) {
   for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_LE(count, 23);  // the shell's next prompt still fits a 24-row terminal
   EXPECT_EQ(help.rfind(UsageText(), 0), 0u);
-  for (const char* option : {"-h, --help", "-V, --version", "-e, --extended"})
+  for (const char* option :
+       {"-h, --help", "-V, --version", "-e, --extended", "-i, --import FILE", "--board N"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

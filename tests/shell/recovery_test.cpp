@@ -11,6 +11,7 @@
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/crafted_world.hpp"
+#include "support/scoped_environment.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
 
@@ -168,32 +169,6 @@ TEST(Recovery, CopyTakesTheWorldFilesPermissionsAndNeverReplacesAnEarlierCopy) {
             run.editor.WorldFileImage());
   EXPECT_EQ(run.dir.Listing(), "TEST.KVL TEST.KVL.recovered TEST.KVL.recovered.2");
 }
-
-// Sets environment variables for one test and puts them back after it.
-class ScopedEnvironment {
- public:
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST(Recovery, FoldersFollowTheEnvironment) {
   struct Case {

@@ -299,6 +299,14 @@ bool EnterWorld(PtySession& editor, const std::u32string& name, milliseconds pat
   return true;
 }
 
+bool QuitWithoutSaving(PtySession& editor, milliseconds patience) {
+  editor.Type(U"q");
+  if (!editor.WaitForText("Save Y/N", patience)) return false;
+  editor.Type(U"n");
+  editor.Key(VTERM_KEY_ENTER);
+  return editor.WaitForExit(patience).has_value();
+}
+
 std::size_t CursorMoveBytes(PtySession& editor, int row, int from, int to, milliseconds patience) {
   constexpr char32_t kCursor = U'\u253C';
   const std::size_t before = editor.BytesReceived();

@@ -108,6 +108,10 @@ class PtySession {
 // when the prompt or the banner did not show within patience.
 bool EnterWorld(PtySession& editor, const std::u32string& name, milliseconds patience);
 
+// Q, then N and Enter at the save question: the editor ends without saving. Returns false
+// when the question did not show or the program did not end within patience.
+bool QuitWithoutSaving(PtySession& editor, milliseconds patience);
+
 // Presses the arrow key that moves the editor's cursor glyph on row from column from to the
 // next column to (one cell either way), and returns the bytes that came until the glyph shows
 // there and has left from. Throws std::runtime_error when it does not move within patience.
