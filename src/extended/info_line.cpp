@@ -1,7 +1,8 @@
 // The info line of extended mode, row 24 under the board: the board on view, the cursor's
 // place, the cell under it, what the keys do (draw mode, text, lines), the steps that can be
-// undone, whether the world in memory differs from its file or was just saved, and where the
-// help is. Every field keeps its columns, so an update rewrites only what changed.
+// undone (a + before the count once the oldest were dropped), whether the world in memory differs
+// from its file or was just saved, and where the help is. Every field keeps its columns, so an
+// update rewrites only what changed.
 #include <cstdio>
 #include <string>
 
@@ -28,11 +29,12 @@ void ExtendedEditor::ShowInfoLine() {
   if (modified) state_.saved = false;
   char text[2 * kScreenColumns];
   std::snprintf(text, sizeof text,
-                " Board %ld  Row %2ld Col %2ld  Char %3ld Fg %2ld Bg %2ld %-8s Undo %-4zu %-8s "
+                " Board %ld  Row %2ld Col %2ld  Char %3ld Fg %2ld Bg %2ld %-8s Undo%c%-4zu %-8s "
                 "H help",
                 ToWhole(e_.CurrentBoard), ToWhole(e_.CursorRow), ToWhole(e_.CursorColumn),
                 ToWhole(e_.CellChar[i]), ToWhole(e_.CellForeground[i]),
-                ToWhole(e_.CellBackground[i]), mode, history_.UndoCount(),
+                ToWhole(e_.CellBackground[i]), mode, history_.DroppedOldest() ? '+' : ' ',
+                history_.UndoCount(),
                 modified       ? "modified"
                 : state_.saved ? "saved"
                                : "");
