@@ -200,7 +200,8 @@ inline void EditorModel::Paste() {
   for (int r = 0; r < clipboard.rows && cursor_row + r <= kRows; ++r) {
     for (int c = 0; c < clipboard.columns && cursor_column + c <= kColumns; ++c) {
       const int i = RecordIndex(board, cursor_row + r, cursor_column + c);
-      if (i != player_cell) cells[i] = clipboard.cells[static_cast<std::size_t>(r * clipboard.columns + c)];
+      if (i != player_cell)
+        cells[i] = clipboard.cells[static_cast<std::size_t>(r * clipboard.columns + c)];
     }
   }
 }

@@ -239,7 +239,8 @@ class CheckedPort : public kvl::test::ScriptedPort {
     model.cursor_row = static_cast<int>(editor_->CursorRow);
     model.cursor_column = static_cast<int>(editor_->CursorColumn);
     model.pattern = static_cast<int>(editor_->CurrentPattern);
-    model.last_char = static_cast<std::uint8_t>(editor_->LastChar.empty() ? 0 : editor_->LastChar[0]);
+    model.last_char =
+        static_cast<std::uint8_t>(editor_->LastChar.empty() ? 0 : editor_->LastChar[0]);
     model.foreground = static_cast<int>(editor_->CurrentForeground);
     model.background = static_cast<int>(editor_->CurrentBackground);
     model.flashing = editor_->Flashing == 1;
