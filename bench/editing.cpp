@@ -1,10 +1,12 @@
 // The cost of one editing key: on the scripted console, from the key handed to the editor to the
-// editor waiting for the next one with the changed page presented; and on a terminal, the bytes
-// the real program sends for one cursor move.
+// editor waiting for the next one with the changed page presented, also for a burst of keys
+// waiting at once in both modes; and on a terminal, the bytes the real program sends for one
+// cursor move.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "console/silent_port.hpp"
 #include "cursor_move_bytes.hpp"
 #include "editor/editor.hpp"
+#include "extended/extended_editor.hpp"
 #include "keys/key_map.hpp"
 #include "shell/headless_start.hpp"
 #include "shell/journal.hpp"
@@ -90,6 +93,52 @@ BENCHMARK_CAPTURE(EditingKeys, repaint, {"~"});
 // With the journal: a move changes nothing of the world, each placement changes it.
 BENCHMARK_CAPTURE(EditingKeys, cursor_move_journalled, {kRight, kLeft}, true);
 BENCHMARK_CAPTURE(EditingKeys, place_item_journalled, {" ", "p"}, true);
+
+constexpr int kBurstKeys = 1001;
+
+// Gives the start-up its keys, then per iteration a burst of arrow keys that wait all at once
+// (right and left in turn, so the burst ends one cell to the right), as when keys are typed
+// faster than they are drawn: every poll of the main loop finds the next one.
+class BurstPerIteration : public kvl::SilentPort {
+ public:
+  explicit BurstPerIteration(benchmark::State& state)
+      : SilentPort(kvl::HeadlessStartKeys("bench")), state_(state) {}
+  double TimeOfDay() override { return 36000; }
+
+ private:
+  std::string OutOfKeys(double timeout_seconds) override {
+    if (timeout_seconds < 0) throw std::logic_error("line input while editing");
+    if (left_ == 0) {
+      if (timeout_seconds == 0) return {};  // the poll after the burst, before the wait
+      if (!state_.KeepRunning()) throw Measured{};
+      left_ = kBurstKeys;
+    }
+    return (kBurstKeys - left_--) % 2 == 0 ? kRight : kLeft;
+  }
+
+  benchmark::State& state_;
+  int left_ = 0;
+};
+
+// One burst per iteration, in the plain editor or in extended mode.
+void ArrowBurst(benchmark::State& state, bool extended_mode) {
+  kvl::test::TempDir dir;
+  BurstPerIteration port(state);
+  kvl::Console console(port, dir.path());
+  kvl::Editor editor(console);
+  std::optional<kvl::ExtendedEditor> extended;
+  if (extended_mode) extended.emplace(editor);
+  kvl::InstallKeyMap(editor, extended ? &*extended : nullptr);
+  try {
+    editor.Run();
+    state.SkipWithError("the editor ended before the measurement");
+  } catch (const Measured&) {
+  }
+  state.counters["per_key"] = benchmark::Counter(
+      kBurstKeys, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(ArrowBurst, plain, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ArrowBurst, extended, true)->Unit(benchmark::kMicrosecond);
 
 // The real program in a pseudo-terminal: the bytes that arrive for one cursor move, until the
 // glyph shows at its new cell and the cell it left is clear of it.

@@ -1,8 +1,13 @@
 // A small model of editing, written from the editor's key tables and kept apart from the
 // editor's code: what each key does to the cells, the cursor, the selectors, the modes and the
-// player, and what a save must write. It starts from a world file as the editor opens it.
+// player, and what a save must write. It starts from a world file as the editor opens it. In
+// extended mode it also holds the board on view, the selection and the clipboard, the blocks and
+// fills, pick, the character chart, text, box lines, replace and pastes (extended_model.hpp
+// has their rules); undo, redo and the mouse it leaves to the editor, taking the state they
+// leave (TakesTheEditorsState).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +42,7 @@ class EditorModel {
 
   // A key of the command loop.
   void Command(const std::string& key) {
+    if (extended && ExtendedCommand(key)) return;
     if (key.size() == 2) {
       const auto scan = static_cast<unsigned char>(key[1]);
       if (scan == 72) --cursor_row;
@@ -46,7 +52,11 @@ class EditorModel {
       CursorMoved();
       return;
     }
-    switch (key[0]) {
+    PlainKey(key[0]);
+  }
+
+  void PlainKey(char key) {
+    switch (key) {
       case ' ':
         Place();
         break;
@@ -56,9 +66,7 @@ class EditorModel {
         break;
       case 'c':
       case 'C':
-        ++foreground;
-        if (flashing && foreground > 31) foreground = 16;
-        if (!flashing && foreground > 15) foreground = 0;
+        ForegroundStep();
         break;
       case 'v':
       case 'V':
@@ -66,6 +74,7 @@ class EditorModel {
         break;
       case 'z':
       case 'Z':
+        if (extended && !PlayerStartOn(board)) first_placement = true;
         DrawPlayer(true);
         break;
       case 'x':
@@ -138,6 +147,9 @@ class EditorModel {
   const std::string& File() const { return file_; }
   int Saves() const { return saves_; }
 
+  // The extended mode's part (extended_model.hpp): true when the key took the whole key.
+  bool ExtendedCommand(const std::string& key);
+
   std::vector<Record> cells;  // indexed 1 to 2714
   int cursor_row = 12;
   int cursor_column = 30;
@@ -154,7 +166,67 @@ class EditorModel {
   Entry entry = Entry::kNone;
   bool ended = false;
 
+  // Extended mode.
+  enum class Keys { kEditing, kText, kLines, kChart, kHelp };
+  enum class Selecting { kNone, kStretching, kFixed };
+  struct Corners {
+    int top, left, bottom, right;
+    bool operator==(const Corners&) const = default;
+  };
+  struct Copied {
+    int rows = 0, columns = 0;
+    std::vector<Record> cells;  // kind 0
+  };
+  bool extended = false;
+  int board = 1;
+  bool first_placement = false;  // the board on view has no player yet: the next goes where it is
+  Keys keys = Keys::kEditing;
+  int text_column = 1;
+  int line_style = 1;
+  std::vector<std::pair<std::uint8_t, std::array<std::uint8_t, 4>>> line_joins =
+      std::vector<std::pair<std::uint8_t, std::array<std::uint8_t, 4>>>(kRecords + 1);
+  int chart_code = 0;
+  Selecting selecting = Selecting::kNone;
+  int corner_row = 0, corner_column = 0, end_row = 0, end_column = 0;
+  Copied clipboard;
+  // The editor's own undo, redo or mouse ran: the model takes the state they leave.
+  bool takes_editors_state = false;
+  std::optional<Corners> Selection() const;
+
  private:
+  bool PlayerStartOn(int on_board) const {
+    for (int i = RecordIndex(on_board, 1, 1); i <= RecordIndex(on_board, kRows, kColumns); ++i)
+      if (cells[i].kind == 1) return true;
+    return false;
+  }
+  std::uint8_t ItemCode() const {
+    const int code = kPatterns[pattern];
+    return code >= 0 ? static_cast<std::uint8_t>(code) : last_char;
+  }
+  Record Item() const {
+    return {ItemCode(), static_cast<std::uint8_t>(foreground),
+            static_cast<std::uint8_t>(background), 0};
+  }
+  void ForegroundStep() {
+    ++foreground;
+    if (flashing && foreground > 31) foreground = 16;
+    if (!flashing && foreground > 15) foreground = 0;
+  }
+  void ChangeBoard();
+  void Pick();
+  bool WriteCell(int row, int column, std::uint8_t code);
+  void MoveCursorOnly(int row, int column);
+  void TypeChar(std::uint8_t code);
+  void TypeBackspace();
+  void TypeLineEnd() { MoveCursorOnly(std::min(cursor_row + 1, kRows), text_column); }
+  void TypePaste(const std::string& text);
+  void LineMove(int row_step, int column_step);
+  bool ChartKey(const std::string& key);
+  void Paste();
+  void Fill(const Record& value);
+  void FloodFill();
+  void Replace();
+
   static constexpr std::array<int, 14> kPatterns = {219, 178, 177, 176, 32, 206, -1,
                                                     4,   132, 157, 3,   6,  159, 8};
 
@@ -173,7 +245,7 @@ class EditorModel {
   void Place() {
     const int code = kPatterns[pattern];
     if (code >= 0) last_char = static_cast<std::uint8_t>(code);
-    cells[RecordIndex(1, cursor_row, cursor_column)] = {
+    cells[RecordIndex(board, cursor_row, cursor_column)] = {
         last_char, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background), 0};
   }
 
@@ -190,8 +262,11 @@ class EditorModel {
       player_row = cursor_row;
       player_column = cursor_column;
     }
+    const int to = RecordIndex(board, player_row, player_column);
+    if (first_placement) player_cell = to;
+    first_placement = false;
     cells[player_cell] = {32, 15, 0, 0};
-    player_cell = RecordIndex(1, player_row, player_column);
+    player_cell = to;
     cells[player_cell] = {player_char, static_cast<std::uint8_t>(foreground),
                           static_cast<std::uint8_t>(background), 1};
     CursorMoved();
@@ -209,3 +284,5 @@ class EditorModel {
 };
 
 }  // namespace kvl::fuzz
+
+#include "extended_model.hpp"  // IWYU pragma: export

@@ -5,8 +5,11 @@
 // bytes past it, and the program may end only as the model's quit answer ends it. At a hang-up
 // a recovery copy must exist exactly when the world in memory differs from its file, hold that
 // world and the bytes past it, and leave the world file as it was. The same keys then run in
-// extended mode, where the block keys and the mouse work too: the history must lead back to the
-// world as opened and forward again, and no board may hold more than one player.
+// extended mode, held to the model's extended mode before every key in the same way (also the
+// board on view, what the keys do, the selection, the clipboard, the chart's code, the text
+// column and the line style), where the block keys, writing, pastes and the mouse work too; the
+// history must then lead back to the world as opened and forward again, and no board may hold
+// more than one player.
 //
 // The input is a stream of events:
 //   0x00 s      an extended key: code 0 and the scan code s
@@ -19,6 +22,7 @@
 //   0xF9 a r c  a mouse report in extended mode (the terminal gives none otherwise): action
 //               1 + a % 3, button a / 3 % 4, screen row r % 26, column c % 81; raw SGR and
 //               older reports after 0xFC are decoded in extended mode too
+//   0xF8 n ...  a paste of the n bytes that follow, as the terminal's paste decoding gives it
 //   any other   that byte as a one-character key
 #include <algorithm>
 #include <cstddef>
@@ -112,9 +116,13 @@ class CheckedPort : public kvl::test::ScriptedPort {
  public:
   explicit CheckedPort(const kvl::test::TempDir& dir) : dir_(dir) {}
 
-  void Watch(const kvl::Editor& editor, kvl::UnsavedWorld& unsaved) {
+  // unsaved: the plain editor's recovery at a hang-up; extended: the editor runs in extended
+  // mode, where a hang-up only ends the run.
+  void Watch(const kvl::Editor& editor, kvl::UnsavedWorld* unsaved,
+             const kvl::ExtendedEditor* extended = nullptr) {
     editor_ = &editor;
-    unsaved_ = &unsaved;
+    unsaved_ = unsaved;
+    extended_ = extended;
   }
 
   // A key taken with a timeout of 0 or more comes from the command loop's poll; one taken
@@ -127,10 +135,12 @@ class CheckedPort : public kvl::test::ScriptedPort {
     while (!polled && key.empty()) key = ScriptedPort::NextKey(timeout_seconds);
     if (key == kHangUp) HangUp();
     if (key.empty() || !model_) return key;
-    if (polled) {
-      model_->Command(key);
-    } else if (model_->entry != kvl::fuzz::EditorModel::Entry::kNone) {
+    if (model_->entry != kvl::fuzz::EditorModel::Entry::kNone) {
       open_number_ = !model_->Typed(key);
+    } else if (kvl::MouseReportOf(key)) {
+      model_->takes_editors_state = true;
+    } else {
+      model_->Command(key);
     }
     return key;
   }
@@ -148,14 +158,22 @@ class CheckedPort : public kvl::test::ScriptedPort {
   std::string File() const { return dir_.Read(kWorldFile); }
 
   void Check(bool polled) {
-    if (!model_ && editor_->LoadStatus == 1) model_.emplace(World());
+    if (!model_ && editor_->LoadStatus == 1) {
+      model_.emplace(World());
+      model_->extended = extended_ != nullptr;
+    }
     if (!model_) return;
     if (open_number_) {
       Require(model_->SettleOpenNumber(polled, editor_->PlayerChar), "a refused player code taken");
       open_number_ = !polled;
     }
-    Require(polled == (model_->entry == kvl::fuzz::EditorModel::Entry::kNone),
+    // The chart and the key help wait for their keys without a limit.
+    const bool over_board = model_->keys == kvl::fuzz::EditorModel::Keys::kChart ||
+                            model_->keys == kvl::fuzz::EditorModel::Keys::kHelp;
+    const bool entry_open = model_->entry != kvl::fuzz::EditorModel::Entry::kNone;
+    Require(entry_open ? !polled : polled || over_board,
             "line input where the model has none, or none where it has");
+    if (model_->takes_editors_state) TakeEditorsState();
     CheckState();
     if (model_->Saves() != saves_seen_) {
       saves_seen_ = model_->Saves();
@@ -190,11 +208,66 @@ class CheckedPort : public kvl::test::ScriptedPort {
     Require(editor_->PlayerChar == model.player_char && editor_->PlayerRow == model.player_row &&
                 editor_->PlayerColumn == model.player_column,
             "the player");
+    if (extended_ != nullptr) CheckExtendedState();
+  }
+
+  __attribute__((no_sanitize("coverage"))) void CheckExtendedState() const {
+    using Model = kvl::fuzz::EditorModel;
+    const Model& model = *model_;
+    const kvl::ExtendedState& state = extended_->state();
+    Require(editor_->CurrentBoard == model.board, "the board on view");
+    Require(static_cast<int>(state.key_state) == static_cast<int>(model.keys), "what keys do");
+    const std::optional<kvl::Block> got = extended_->Selection();
+    const std::optional<Model::Corners> want = model.Selection();
+    Require(got.has_value() == want.has_value() &&
+                (!got || (Model::Corners{got->top, got->left, got->bottom, got->right} == *want)),
+            "the selection");
+    const kvl::Clipboard& clip = state.clipboard;
+    bool same_clip = clip.rows == model.clipboard.rows && clip.columns == model.clipboard.columns &&
+                     clip.cells.size() == model.clipboard.cells.size();
+    for (std::size_t i = 0; same_clip && i < clip.cells.size(); ++i) {
+      const Record& cell = model.clipboard.cells[i];
+      same_clip = clip.cells[i].code == cell.code && clip.cells[i].foreground == cell.foreground &&
+                  clip.cells[i].background == cell.background;
+    }
+    Require(same_clip, "the clipboard");
+    Require(state.text_column == model.text_column, "the text column");
+    Require((state.line_style == kvl::LineStyle::kSingle ? 1 : 2) == model.line_style,
+            "the line style");
+    if (model.keys == Model::Keys::kChart)
+      Require(state.chart_code == model.chart_code, "the chart's code");
+  }
+
+  // After undo, redo or a mouse report the model goes on from what the editor left.
+  void TakeEditorsState() {
+    kvl::fuzz::EditorModel& model = *model_;
+    model.takes_editors_state = false;
+    for (int i = 1; i <= kvl::fuzz::kRecords; ++i) model.cells[i] = kvl::fuzz::CellOf(*editor_, i);
+    model.cursor_row = static_cast<int>(editor_->CursorRow);
+    model.cursor_column = static_cast<int>(editor_->CursorColumn);
+    model.pattern = static_cast<int>(editor_->CurrentPattern);
+    model.last_char =
+        static_cast<std::uint8_t>(editor_->LastChar.empty() ? 0 : editor_->LastChar[0]);
+    model.foreground = static_cast<int>(editor_->CurrentForeground);
+    model.background = static_cast<int>(editor_->CurrentBackground);
+    model.flashing = editor_->Flashing == 1;
+    model.draw_mode = editor_->DrawMode == 1;
+    model.player_row = static_cast<int>(editor_->PlayerRow);
+    model.player_column = static_cast<int>(editor_->PlayerColumn);
+    model.player_char = static_cast<std::uint8_t>(editor_->PlayerChar);
+    model.player_cell = static_cast<int>(editor_->PlayerCellIndex);
+    model.first_placement = editor_->FirstPlayerPlacement == 1;
+    model.board = static_cast<int>(editor_->CurrentBoard);
+    const kvl::ExtendedState& state = extended_->state();
+    model.keys = static_cast<kvl::fuzz::EditorModel::Keys>(state.key_state);
+    model.text_column = state.text_column;
+    model.chart_code = state.chart_code;
+    model.line_style = state.line_style == kvl::LineStyle::kSingle ? 1 : 2;
   }
 
   // The terminal is gone: what the editor keeps, then the end of the run.
   void HangUp() {
-    if (model_) {
+    if (model_ && unsaved_ != nullptr) {
       unsaved_->KeepUnsavedWorld("hang-up");
       const std::string image = model_->Image();
       const std::string file = File();
@@ -209,6 +282,7 @@ class CheckedPort : public kvl::test::ScriptedPort {
   const kvl::test::TempDir& dir_;
   const kvl::Editor* editor_ = nullptr;
   kvl::UnsavedWorld* unsaved_ = nullptr;
+  const kvl::ExtendedEditor* extended_ = nullptr;
   std::optional<kvl::fuzz::EditorModel> model_;
   bool open_number_ = false;
   int saves_seen_ = 0;
@@ -246,6 +320,11 @@ void Script(const std::uint8_t* data, std::size_t size, kvl::test::ScriptedPort&
       port.Idle(seconds);
     } else if (event == 0xFB && left >= 1) {
       port.SetTime(86400 - data[at++] / 10.0);
+    } else if (event == 0xF8 && left >= 1) {
+      const std::size_t wanted = data[at++];
+      const std::size_t count = std::min(wanted, size - at);
+      port.Key(kvl::PasteKeyText(std::string(reinterpret_cast<const char*>(data + at), count)));
+      at += count;
     } else if (event == 0xFA) {
       port.Key(kHangUp);
     } else if (event == 0xF9 && left >= 3) {
@@ -282,20 +361,26 @@ void CheckOnePlayerABoard(const kvl::Editor& editor) {
 // the undos.
 void CheckHistory(const std::uint8_t* data, std::size_t size) {
   static const kvl::test::TempDir dir;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    std::filesystem::remove_all(entry.path());
   dir.Write(kWorldFile, World());
-  kvl::test::ScriptedPort port;
+  CheckedPort port(dir);
   port.Keys(kvl::HeadlessStartKeys(kWorldName));
   Script(data, size, port, true);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
   kvl::ExtendedEditor extended(editor);
   kvl::InstallKeyMap(editor, &extended);
+  port.Watch(editor, nullptr, &extended);
   std::string opened;
   editor.WhenEditingBegins([&] { opened = editor.WorldFileImage(); });
+  bool ended = false;
   try {
-    editor.Run();
+    Require(editor.Run() == 0, "the exit status");
+    ended = true;
   } catch (const kvl::test::ScriptEnded&) {
   }
+  port.CheckEnd(ended);
   if (opened.empty()) return;
   CheckOnePlayerABoard(editor);
   extended.CommitStep();
@@ -324,7 +409,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvl::InstallKeyMap(editor);
   kvl::UnsavedWorld unsaved(editor);
   editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
-  port.Watch(editor, unsaved);
+  port.Watch(editor, &unsaved);
   bool ended = false;
   try {
     Require(editor.Run() == 0, "the exit status");

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/file_number.hpp"
 #include "format/world_format.hpp"
@@ -14,6 +16,26 @@ inline constexpr int kCellArraySize = kWorldCells + 1;  // element 0 belongs to 
 inline constexpr FileNumber kWorldFileNumber{1};
 
 using CellArray = std::array<float, kCellArraySize>;
+
+// The cells written since whoever follows the world's changes (the undo history) last took
+// them, each once, in the order first written.
+class ChangedCells {
+ public:
+  void Mark(int index) {
+    if (marked_[static_cast<std::size_t>(index)]) return;
+    marked_[static_cast<std::size_t>(index)] = true;
+    list_.push_back(static_cast<std::uint16_t>(index));
+  }
+  const std::vector<std::uint16_t>& List() const { return list_; }
+  void Clear() {
+    for (const std::uint16_t index : list_) marked_[index] = false;
+    list_.clear();
+  }
+
+ private:
+  std::vector<std::uint16_t> list_;
+  std::array<bool, kCellArraySize> marked_{};
+};
 
 // The tools at program start and in a new world.
 inline constexpr float kStartPattern = 1;
@@ -26,6 +48,8 @@ struct EditorState {
   CellArray CellForeground{};
   CellArray CellBackground{};
   CellArray CellKind{};
+  // Every write of the cell arrays marks its cell here (StoreCell does both).
+  ChangedCells WrittenCells;
   std::string WorldHeader;
   float WorldLocked = 0;
   std::array<float, 4> HeaderValues{};
@@ -75,6 +99,15 @@ struct EditorState {
   float CreateStatus = 0;
   float CreatingWorld = 0;
   float RedrawOnly = 0;
+
+  // One cell's four values, marked as written.
+  void StoreCell(int index, float code, float foreground, float background, float kind) {
+    CellChar[index] = code;
+    CellForeground[index] = foreground;
+    CellBackground[index] = background;
+    CellKind[index] = kind;
+    WrittenCells.Mark(index);
+  }
 
   // The values both a fresh start and a new world begin with: the tools, the cursor in the
   // middle of board 1.

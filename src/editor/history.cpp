@@ -1,7 +1,8 @@
-// The history's bookkeeping: steps found against the world as the last step left it, undone
-// and redone over the editor's state.
+// The history's bookkeeping: steps made of the cells the writers marked, undone and redone over
+// the editor's state, and the oldest dropped to keep the bound.
 #include "editor/history.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvl {
@@ -19,8 +20,24 @@ bool SamePlayer(const History::Frame& a, const History::Frame& b) {
          a.player_background == b.player_background;
 }
 
-CellArray EditorState::*const kRecords[] = {&EditorState::CellChar, &EditorState::CellForeground,
-                                            &EditorState::CellBackground, &EditorState::CellKind};
+std::uint32_t PackedCell(const EditorState& state, int i) {
+  return std::uint32_t{Byte(state.CellChar[i])} |
+         std::uint32_t{Byte(state.CellForeground[i])} << 8 |
+         std::uint32_t{Byte(state.CellBackground[i])} << 16 |
+         std::uint32_t{Byte(state.CellKind[i])} << 24;
+}
+
+void UnpackCell(EditorState& state, int i, std::uint32_t value) {
+  state.CellChar[i] = static_cast<float>(value & 0xFF);
+  state.CellForeground[i] = static_cast<float>(value >> 8 & 0xFF);
+  state.CellBackground[i] = static_cast<float>(value >> 16 & 0xFF);
+  state.CellKind[i] = static_cast<float>(value >> 24);
+}
+
+// A run of cells in one word: the first cell's number and how many follow on from it.
+std::uint32_t RunWord(int first, int count) {
+  return static_cast<std::uint32_t>(first) | static_cast<std::uint32_t>(count) << 16;
+}
 
 }  // namespace
 
@@ -30,17 +47,39 @@ History::Frame History::FrameOf(const EditorState& state) {
           Byte(state.CursorRow),    Byte(state.CursorColumn)};
 }
 
-History::Cells History::CellsOfState(const EditorState& state) {
-  return {state.CellChar, state.CellForeground, state.CellBackground, state.CellKind};
-}
-
-void History::Start(const EditorState& state) {
+void History::Start(EditorState& state) {
   steps_.clear();
-  changes_.clear();
+  words_.clear();
+  dropped_words_ = 0;
   done_ = 0;
   open_ = false;
-  last_ = CellsOfState(state);
+  dropped_ = false;
+  for (int i = 0; i < kCellArraySize; ++i)
+    last_[static_cast<std::size_t>(i)] = PackedCell(state, i);
   saved_ = last_;
+  differing_ = 0;
+  ForgetPending();
+  state.WrittenCells.Clear();
+}
+
+void History::SetLast(int index, Packed value) {
+  const auto i = static_cast<std::size_t>(index);
+  const bool differed = last_[i] != saved_[i];
+  last_[i] = value;
+  const bool differs = value != saved_[i];
+  if (differs && !differed) ++differing_;
+  if (differed && !differs) --differing_;
+}
+
+void History::Take(EditorState& state) {
+  for (const std::uint16_t index : state.WrittenCells.List()) {
+    if (!is_pending_[index]) {
+      is_pending_[index] = true;
+      pending_.emplace_back(index, last_[index]);
+    }
+    SetLast(index, PackedCell(state, index));
+  }
+  state.WrittenCells.Clear();
 }
 
 void History::Begin(const EditorState& state) {
@@ -49,44 +88,76 @@ void History::Begin(const EditorState& state) {
   opened_ = FrameOf(state);
 }
 
-bool History::Commit(const EditorState& state) {
+bool History::Commit(EditorState& state) {
+  Take(state);
   if (!open_) return false;
   open_ = false;
   const Frame after = FrameOf(state);
-  // The changes go to the end of the list first; they are kept only if the step is.
-  const std::size_t mark = done_ == steps_.size() ? changes_.size() : steps_[done_].first_cell;
-  std::vector<CellChange> found;
-  CellArray Cells::*const last_records[] = {&Cells::chars, &Cells::foregrounds, &Cells::backgrounds,
-                                            &Cells::kinds};
-  for (int i = 1; i < kCellArraySize; ++i) {
-    bool changed = false;
-    for (int r = 0; r < 4; ++r) changed |= (state.*kRecords[r])[i] != (last_.*last_records[r])[i];
-    if (!changed) continue;
-    CellChange change{static_cast<std::uint16_t>(i), {}, {}};
-    for (int r = 0; r < 4; ++r) {
-      change.before[r] = Byte((last_.*last_records[r])[i]);
-      change.after[r] = Byte((state.*kRecords[r])[i]);
-      (last_.*last_records[r])[i] = (state.*kRecords[r])[i];
-    }
-    found.push_back(change);
+  // Only the cells that end the step other than they began it; in board order, so that runs
+  // form and an undo draws them as a pass over the board would.
+  std::vector<std::pair<std::uint16_t, Packed>> changed;
+  changed.reserve(pending_.size());
+  for (const auto& [index, before] : pending_) {
+    is_pending_[index] = false;
+    if (before != last_[index]) changed.emplace_back(index, before ^ last_[index]);
   }
+  pending_.clear();
   const bool player_changed = opened_.board == after.board && !SamePlayer(opened_, after);
-  if (found.empty() && !player_changed) return false;
+  if (changed.empty() && !player_changed) return false;
+  std::sort(changed.begin(), changed.end());
+
+  // The steps undone go; this step's words follow the last step still kept.
+  const std::size_t end = done_ == steps_.size() ? words_.size() : WordAt(steps_[done_]);
   steps_.resize(done_);
-  changes_.resize(mark);
-  changes_.insert(changes_.end(), found.begin(), found.end());
-  steps_.push_back(
-      {static_cast<std::uint32_t>(mark), static_cast<std::uint32_t>(found.size()), opened_, after});
+  words_.resize(end);
+  const auto first_word = static_cast<std::uint32_t>(dropped_words_ + words_.size());
+  std::size_t runs = 0;
+  for (std::size_t at = 0; at < changed.size();) {
+    std::size_t to = at + 1;
+    while (to < changed.size() && changed[to].first == changed[to - 1].first + 1) ++to;
+    words_.push_back(RunWord(changed[at].first, static_cast<int>(to - at)));
+    ++runs;
+    at = to;
+  }
+  for (const auto& [index, flips] : changed) words_.push_back(flips);
+  steps_.push_back({first_word, static_cast<std::uint16_t>(runs),
+                    static_cast<std::uint16_t>(changed.size()), opened_, after});
   done_ = steps_.size();
+  while (StepBytes() > byte_limit_ && steps_.size() > 1) DropOldest();
   return true;
 }
 
-void History::Apply(const Step& step, bool forward, EditorState& state) {
-  for (const CellChange& change : CellsOf(step)) {
-    const auto& values = forward ? change.after : change.before;
-    for (int r = 0; r < 4; ++r) (state.*kRecords[r])[change.index] = values[r];
+void History::DropOldest() {
+  const Step& oldest = steps_.front();
+  const std::size_t words = std::size_t{oldest.run_count} + oldest.cell_count;
+  words_.erase(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(words));
+  dropped_words_ += static_cast<std::uint32_t>(words);
+  steps_.pop_front();
+  --done_;
+  dropped_ = true;
+}
+
+std::vector<int> History::CellsOf(const Step& step) const {
+  std::vector<int> cells;
+  cells.reserve(step.cell_count);
+  const std::size_t at = WordAt(step);
+  for (std::size_t r = 0; r < step.run_count; ++r) {
+    const std::uint32_t run = words_[at + r];
+    const int first = static_cast<int>(run & 0xFFFF);
+    const int count = static_cast<int>(run >> 16);
+    for (int n = 0; n < count; ++n) cells.push_back(first + n);
   }
-  last_ = CellsOfState(state);
+  return cells;
+}
+
+// The step's flips turn each of its cells from before to after, or back.
+void History::Apply(const Step& step, bool forward, EditorState& state) {
+  std::size_t flips = WordAt(step) + step.run_count;
+  for (const int index : CellsOf(step)) {
+    const Packed value = last_[static_cast<std::size_t>(index)] ^ words_[flips++];
+    UnpackCell(state, index, value);
+    SetLast(index, value);
+  }
   const Frame& frame = forward ? step.after : step.before;
   state.CurrentBoard = frame.board;
   state.PlayerRow = frame.player_row;
@@ -102,8 +173,15 @@ void History::Apply(const Step& step, bool forward, EditorState& state) {
   state.CursorColumn = frame.cursor_column;
 }
 
+// Cells written outside any step are taken as they stand: the step applied starts from them.
+void History::ForgetPending() {
+  for (const auto& [index, before] : pending_) is_pending_[index] = false;
+  pending_.clear();
+}
+
 const History::Step* History::Undo(EditorState& state) {
   Commit(state);
+  ForgetPending();
   if (done_ == 0) return nullptr;
   const Step& step = steps_[--done_];
   Apply(step, false, state);
@@ -112,18 +190,22 @@ const History::Step* History::Undo(EditorState& state) {
 
 const History::Step* History::Redo(EditorState& state) {
   Commit(state);
+  ForgetPending();
   if (done_ == steps_.size()) return nullptr;
   const Step& step = steps_[done_++];
   Apply(step, true, state);
   return &step;
 }
 
-bool History::Modified(const EditorState& state) const {
-  return !(CellsOfState(state) == saved_);
+bool History::Modified(EditorState& state) {
+  Take(state);
+  return differing_ > 0;
 }
 
-void History::Saved(const EditorState& state) {
-  saved_ = CellsOfState(state);
+void History::Saved(EditorState& state) {
+  Take(state);
+  saved_ = last_;
+  differing_ = 0;
 }
 
 }  // namespace kvl

@@ -29,10 +29,7 @@ void Include(std::optional<Block>& written, int row, int column) {
 }
 
 void Write(EditorState& state, int i, const CellValue& value) {
-  state.CellChar[i] = value.code;
-  state.CellForeground[i] = value.foreground;
-  state.CellBackground[i] = value.background;
-  state.CellKind[i] = 0;
+  state.StoreCell(i, value.code, value.foreground, value.background, 0);
 }
 
 bool SameLook(const EditorState& state, int a, int b) {

@@ -76,12 +76,18 @@ void ExtendedEditor::PlacePlayer() {
   e_.DrawPlayer();
 }
 
+// Only the cells of the selection shown last and of the one shown now can need a change: every
+// other board cell is left unreversed, by this or by the clears of a redraw or an overlay.
 void ExtendedEditor::ShowSelection() {
   const std::optional<Block> block = Selection();
-  for (int row = 1; row <= kBoardRows; ++row) {
-    for (int column = 1; column <= kBoardColumns; ++column)
-      console_.SetReversed(row, column, block && block->Holds(row, column));
+  for (const std::optional<Block>& area : {shown_selection_, block}) {
+    if (!area) continue;
+    for (int row = area->top; row <= area->bottom; ++row) {
+      for (int column = area->left; column <= area->right; ++column)
+        console_.SetReversed(row, column, block && block->Holds(row, column));
+    }
   }
+  shown_selection_ = block;
 }
 
 void ExtendedEditor::DrawBlock(const Block& block) {

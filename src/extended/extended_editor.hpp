@@ -147,7 +147,8 @@ class ExtendedEditor {
   // The cursor moved without placing the item, as typing and line drawing move it.
   void MoveCursorOnly(int row, int column);
   void DrawChartCell(int code, bool highlighted);
-  Page under_overlay_{};  // the screen under the chart or the key help
+  Page under_overlay_{};                  // the screen under the chart or the key help
+  std::optional<Block> shown_selection_;  // reversed on the terminal by the last ShowSelection
   void PaintCell(int row, int column);
   // Whether the board on view has a player, and its glyph drawn where it stands.
   bool PlayerOnView() const;

@@ -41,8 +41,8 @@ void ExtendedEditor::ShowRestoredStep(const History::Step* step, float board_bef
     ShowBoardOnView();
   } else {
     const int first = CellIndex(static_cast<int>(e_.CurrentBoard), 1, 1);
-    for (const History::CellChange& change : history_.CellsOf(*step)) {
-      const int offset = change.index - first;
+    for (const int index : history_.CellsOf(*step)) {
+      const int offset = index - first;
       if (offset < 0 || offset >= kBoardCells) continue;
       e_.DrawBoardCell(offset / kBoardColumns + 1, offset % kBoardColumns + 1);
     }

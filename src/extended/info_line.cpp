@@ -1,10 +1,10 @@
 // The info line of extended mode, row 24 under the board: the board on view, the cursor's
 // place, the cell under it, what the keys do (draw mode, text, lines), the steps that can be
-// undone, whether the world in memory differs from its file or was just saved (or, from the
-// moment the clipboard is filled until the world next changes, what the clipboard holds: "Clip
-// 40x12 ART.ANS"), and where the help is. Every field keeps its columns, so an update rewrites
-// only what changed. A warning that the world file changed on disk takes the row for a few
-// seconds.
+// undone (a + before the count once the oldest were dropped), whether the world in memory
+// differs from its file or was just saved (or, from the moment the clipboard is filled until
+// the world next changes, what the clipboard holds: "Clip 40x12 ART.ANS"), and where the help
+// is. Every field keeps its columns, so an update rewrites only what changed. A warning that the
+// world file changed on disk takes the row for a few seconds.
 #include <cstdio>
 #include <string>
 
@@ -34,7 +34,8 @@ void ExtendedEditor::ShowInfoLine() {
   const bool modified = history_.Modified(e_);
   if (modified) state_.saved = false;
   char history[kScreenColumns];
-  std::snprintf(history, sizeof history, "Undo %-4zu %-8s", history_.UndoCount(),
+  std::snprintf(history, sizeof history, "Undo%c%-4zu %-8s", history_.DroppedOldest() ? '+' : ' ',
+                history_.UndoCount(),
                 modified       ? "modified"
                 : state_.saved ? "saved"
                                : "");

@@ -20,10 +20,7 @@ int Whole(float value) {
 bool ExtendedEditor::WriteCell(int row, int column, unsigned char code) {
   const int i = CellIndex(Whole(e_.CurrentBoard), row, column);
   if (i == CheckedCellIndex(console_, e_.PlayerCellIndex)) return false;
-  e_.CellChar[i] = code;
-  e_.CellForeground[i] = e_.CurrentForeground;
-  e_.CellBackground[i] = e_.CurrentBackground;
-  e_.CellKind[i] = 0;
+  e_.StoreCell(i, code, e_.CurrentForeground, e_.CurrentBackground, 0);
   e_.DrawBoardCell(row, column);
   return true;
 }

@@ -37,10 +37,8 @@ void Editor::PlaceItem() {
   ItemChar = CurrentItemText();
   LastChar = ItemChar;
   const int i = CellIndexAt(console_, CurrentBoard, CursorRow, CursorColumn);
-  CellChar[i] = static_cast<unsigned char>(ItemChar.empty() ? ' ' : ItemChar[0]);
-  CellForeground[i] = CurrentForeground;
-  CellBackground[i] = CurrentBackground;
-  CellKind[i] = 0;
+  StoreCell(i, static_cast<unsigned char>(ItemChar.empty() ? ' ' : ItemChar[0]), CurrentForeground,
+            CurrentBackground, 0);
   ShowStatus();
 }
 

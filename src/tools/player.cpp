@@ -54,14 +54,8 @@ void Editor::DrawPlayer() {
   }
   // Blank before storing, so a player that stays in its cell keeps it.
   const int old = CheckedCellIndex(console_, PlayerCellIndex);
-  CellChar[old] = 32;
-  CellForeground[old] = 15;
-  CellBackground[old] = 0;
-  CellKind[old] = 0;
-  CellChar[i] = PlayerChar;
-  CellForeground[i] = CurrentForeground;
-  CellBackground[i] = CurrentBackground;
-  CellKind[i] = kPlayerStartKind;
+  StoreCell(old, 32, 15, 0, 0);
+  StoreCell(i, PlayerChar, CurrentForeground, CurrentBackground, kPlayerStartKind);
 
   PrevPlayerRow = PlayerRow;
   PrevPlayerColumn = PlayerColumn;

@@ -16,12 +16,7 @@ void Editor::CreateWorld() {
   ShowStatus();
   console_.Present();
 
-  for (int i = 1; i <= kBoardCells; ++i) {
-    CellChar[i] = 32;
-    CellForeground[i] = 15;
-    CellBackground[i] = 0;
-    CellKind[i] = 0;
-  }
+  for (int i = 1; i <= kBoardCells; ++i) StoreCell(i, 32, 15, 0, 0);
   WorldHeader = WorldName;
   if (WorldHeader.size() < kHeaderLength) WorldHeader.resize(kHeaderLength, ' ');
 

@@ -50,10 +50,7 @@ void Editor::LoadWorld() {
   for (std::size_t i = 0; i < kHeaderValueCount; ++i) HeaderValues[i] = world.header_values[i];
   for (int index = 1; index <= kWorldCells; ++index) {
     const WorldCell& cell = world.At(index);
-    CellChar[index] = cell.code;
-    CellForeground[index] = cell.foreground;
-    CellBackground[index] = cell.background;
-    CellKind[index] = cell.kind;
+    StoreCell(index, cell.code, cell.foreground, cell.background, cell.kind);
   }
   CurrentBoard = 1;
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/history.hpp"
+#include "extended/blocks.hpp"
 #include "support/editing_session.hpp"
 
 namespace kvl::test {
@@ -88,6 +90,58 @@ TEST(History, AStepOfOneCellIsSmall) {
   session.Run();
   EXPECT_EQ(session.extended.history().UndoCount(), 1u);
   EXPECT_LT(session.extended.history().StepBytes(), 100u);
+}
+
+// Whole-board fills, each a step, in a history bounded to a few of them: the bound holds after
+// every step, the oldest go, and what is left undoes to the world after the last fill dropped
+// and redoes to the newest.
+TEST(History, ManyWholeBoardFillsStayWithinTheBoundDroppingTheOldest) {
+  constexpr std::size_t kLimit = 64 << 10;
+  constexpr int kFills = 40;
+  EditorState state;
+  History history(kLimit);
+  history.Start(state);
+  const Block board{1, 1, kBoardRows, kBoardColumns};
+  std::vector<CellArray> after_fill;
+  for (int n = 0; n < kFills; ++n) {
+    history.Begin(state);
+    FillBlock(state, 1, board, {static_cast<float>(n + 1), static_cast<float>(n % 16), 1}, -1);
+    ASSERT_TRUE(history.Commit(state));
+    if (n == 0) {
+      EXPECT_LE(history.StepBytes(), 8u << 10) << "one whole-board fill";
+    }
+    EXPECT_LE(history.StepBytes(), kLimit);
+    after_fill.push_back(state.CellChar);
+  }
+  EXPECT_TRUE(history.DroppedOldest());
+  const std::size_t kept = history.UndoCount();
+  EXPECT_GT(kept, 1u);
+  EXPECT_LT(kept, static_cast<std::size_t>(kFills));
+  while (history.Undo(state) != nullptr) {
+  }
+  EXPECT_EQ(state.CellChar, after_fill[kFills - kept - 1]);
+  EXPECT_TRUE(history.Modified(state));
+  while (history.Redo(state) != nullptr) {
+  }
+  EXPECT_EQ(state.CellChar, after_fill.back());
+  EXPECT_EQ(history.UndoCount(), kept);
+}
+
+// At the default bound, through the keys: flood fills of the whole board (C makes each one
+// change every cell) until the oldest go; the info line says so beside the count.
+TEST(History, TheInfoLineShowsThatTheOldestWereDropped) {
+  ExtendedSession session;
+  std::vector<std::string> keys{kDown};
+  const std::size_t fills = History::kDefaultByteLimit / (kBoardCells * 4) + 100;
+  for (std::size_t n = 0; n < fills; ++n) keys.insert(keys.end(), {"c", "o"});
+  session.Keys(keys);
+  session.Run();
+  const History& history = session.extended.history();
+  ASSERT_TRUE(history.DroppedOldest());
+  EXPECT_LE(history.StepBytes(), History::kDefaultByteLimit);
+  const std::string line = session.InfoLine();
+  EXPECT_EQ(line.find(" Undo+" + std::to_string(history.UndoCount()) + " "), 54u) << line;
+  EXPECT_EQ(line.size(), 80u) << line;
 }
 
 // Board 2 holds its own player (code 1 in 12 on 3 at row 5, column 7) and a cell whose

@@ -1,0 +1,385 @@
+// The model's extended mode, from the rules of docs/keys.md and the one key map: a key in text
+// mode is typed, or leaves text mode and then acts; in line mode the arrows draw and any other
+// key but D then acts as on the board; the chart and the key help take every key while on view.
+// The player's cell (the editor's player cell index, which a board without a player leaves
+// where the other board's player stood) is never written by typing, lines, blocks or fills.
+#pragma once
+
+#include "editor_model.hpp"
+
+namespace kvl::fuzz {
+namespace extended_rules {
+
+// Box characters of code page 437 by their arms (left, right, up, down: 0 none, 1 single,
+// 2 double), as the chart shows them.
+struct BoxChar {
+  std::uint8_t code;
+  const char* arms;
+};
+inline constexpr BoxChar kBoxChars[] = {
+    {179, "0011"}, {180, "1011"}, {181, "2011"}, {182, "1022"}, {183, "1002"}, {184, "2001"},
+    {185, "2022"}, {186, "0022"}, {187, "2002"}, {188, "2020"}, {189, "1020"}, {190, "2010"},
+    {191, "1001"}, {192, "0110"}, {193, "1110"}, {194, "1101"}, {195, "0111"}, {196, "1100"},
+    {197, "1111"}, {198, "0211"}, {199, "0122"}, {200, "0220"}, {201, "0202"}, {202, "2220"},
+    {203, "2202"}, {204, "0222"}, {205, "2200"}, {206, "2222"}, {207, "2210"}, {208, "1120"},
+    {209, "2201"}, {210, "1102"}, {211, "0120"}, {212, "0210"}, {213, "0201"}, {214, "0102"},
+    {215, "1122"}, {216, "2211"}, {217, "1010"}, {218, "0101"},
+};
+using Arms = std::array<std::uint8_t, 4>;
+
+inline Arms ArmsOf(std::uint8_t code) {
+  for (const BoxChar& box : kBoxChars) {
+    if (box.code == code)
+      return {static_cast<std::uint8_t>(box.arms[0] - '0'),
+              static_cast<std::uint8_t>(box.arms[1] - '0'),
+              static_cast<std::uint8_t>(box.arms[2] - '0'),
+              static_cast<std::uint8_t>(box.arms[3] - '0')};
+  }
+  return {};
+}
+
+// A lone arm shows as the straight line of its axis; an axis whose arms differ takes the style
+// just drawn; no arms is a blank.
+inline std::uint8_t Glyph(Arms arms) {
+  if (arms == Arms{}) return ' ';
+  if (arms[2] == 0 && arms[3] == 0) arms[0] = arms[1] = std::max(arms[0], arms[1]);
+  if (arms[0] == 0 && arms[1] == 0) arms[2] = arms[3] = std::max(arms[2], arms[3]);
+  for (const BoxChar& box : kBoxChars)
+    if (ArmsOf(box.code) == arms) return box.code;
+  return 0;  // no such character: the model's own fault, and a mismatch shows it
+}
+
+}  // namespace extended_rules
+
+inline std::optional<EditorModel::Corners> EditorModel::Selection() const {
+  if (selecting == Selecting::kNone) return std::nullopt;
+  const int row = selecting == Selecting::kFixed ? end_row : cursor_row;
+  const int column = selecting == Selecting::kFixed ? end_column : cursor_column;
+  auto r = [](int v) { return std::clamp(v, 1, kRows); };
+  auto c = [](int v) { return std::clamp(v, 1, kColumns); };
+  return Corners{r(std::min(corner_row, row)), c(std::min(corner_column, column)),
+                 r(std::max(corner_row, row)), c(std::max(corner_column, column))};
+}
+
+// B: the other board's player is its last start cell; a board without one gets one at row 12,
+// column 30 with the next player draw. The cursor stays, nothing is placed, the selection goes.
+inline void EditorModel::ChangeBoard() {
+  board = 3 - board;
+  selecting = Selecting::kNone;
+  player_row = 12;
+  player_column = 30;
+  player_char = 2;
+  first_placement = true;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const int i = RecordIndex(board, row, column);
+      if (cells[i].kind != 1) continue;
+      player_row = row;
+      player_column = column;
+      player_char = cells[i].code;
+      player_cell = i;
+      first_placement = false;
+    }
+  }
+}
+
+// I: the cell's character in the last-character slot (pattern 6), its colours current; a
+// blinking foreground turns flashing on, a steady one off; the selectors step to them.
+inline void EditorModel::Pick() {
+  const Record& cell = cells[RecordIndex(board, cursor_row, cursor_column)];
+  last_char = cell.code;
+  pattern = 6;
+  const bool blinking = cell.foreground >= 16;
+  if (blinking != flashing) {
+    flashing = blinking;
+    foreground += flashing ? 16 : -16;
+  }
+  for (int n = 0; n < 32 && foreground != cell.foreground; ++n) ForegroundStep();
+  background = cell.background;
+}
+
+inline bool EditorModel::WriteCell(int row, int column, std::uint8_t code) {
+  const int i = RecordIndex(board, row, column);
+  if (i == player_cell) return false;
+  cells[i] = {code, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background),
+              0};
+  return true;
+}
+
+inline void EditorModel::MoveCursorOnly(int row, int column) {
+  cursor_row = std::clamp(row, 1, kRows);
+  cursor_column = std::clamp(column, 1, kColumns);
+}
+
+// Typing skips the player's cell; at the last column the cursor stays.
+inline void EditorModel::TypeChar(std::uint8_t code) {
+  int column = cursor_column;
+  while (RecordIndex(board, cursor_row, column) == player_cell && column < kColumns) ++column;
+  if (!WriteCell(cursor_row, column, code)) return;
+  MoveCursorOnly(cursor_row, column + 1);
+}
+
+inline void EditorModel::TypeBackspace() {
+  if (cursor_column <= 1) return;
+  int column = cursor_column - 1;
+  while (RecordIndex(board, cursor_row, column) == player_cell && column > 1) --column;
+  WriteCell(cursor_row, column, ' ');
+  MoveCursorOnly(cursor_row, column);
+}
+
+// A paste is typed from the cursor: Enter to the next row at the paste's first column, a tab
+// to the next column after a multiple of 8 (or the last one); the text column of text mode is
+// kept.
+inline void EditorModel::TypePaste(const std::string& text) {
+  const int kept = text_column;
+  text_column = cursor_column;
+  for (const char c : text) {
+    if (c == '\r') {
+      TypeLineEnd();
+    } else if (c == '\t') {
+      do {
+        TypeChar(' ');
+      } while ((cursor_column - 1) % 8 != 0 && cursor_column < kColumns);
+    } else {
+      TypeChar(static_cast<std::uint8_t>(c));
+    }
+  }
+  if (keys == Keys::kText) text_column = kept;
+}
+
+// An arrow in line mode joins the cell left and the cell entered, each by the arm towards the
+// other, in the style on; a cell that holds the glyph the last join gave keeps that join's arms.
+inline void EditorModel::LineMove(int row_step, int column_step) {
+  using extended_rules::Arms;
+  const int to_row = std::clamp(cursor_row + row_step, 1, kRows);
+  const int to_column = std::clamp(cursor_column + column_step, 1, kColumns);
+  if (to_row == cursor_row && to_column == cursor_column) return;
+  const int out = row_step < 0 ? 2 : row_step > 0 ? 3 : column_step < 0 ? 0 : 1;
+  const int back = out ^ 1;
+  auto join = [&](int row, int column, int arm) {
+    const int i = RecordIndex(board, row, column);
+    auto& [code, known] = line_joins[static_cast<std::size_t>(i)];
+    Arms arms = code == cells[i].code ? known : extended_rules::ArmsOf(cells[i].code);
+    arms[static_cast<std::size_t>(arm)] = static_cast<std::uint8_t>(line_style);
+    for (int axis = 0; axis < 4; axis += 2) {
+      if (arms[axis] != 0 && arms[axis + 1] != 0 && arms[axis] != arms[axis + 1])
+        arms[axis] = arms[axis + 1] = static_cast<std::uint8_t>(line_style);
+    }
+    const std::uint8_t glyph = extended_rules::Glyph(arms);
+    if (WriteCell(row, column, glyph)) line_joins[static_cast<std::size_t>(i)] = {glyph, arms};
+  };
+  join(cursor_row, cursor_column, out);
+  join(to_row, to_column, back);
+  MoveCursorOnly(to_row, to_column);
+}
+
+// The chart: arrows move the highlight within the 256 codes (16 to a row), Home to 0; Enter or
+// Space takes the code as the last character (pattern 6), Escape leaves. Any other key: nothing.
+inline bool EditorModel::ChartKey(const std::string& key) {
+  auto move = [&](int step) {
+    if (chart_code + step >= 0 && chart_code + step <= 255) chart_code += step;
+  };
+  if (key.size() == 2 && key[0] == '\0') {
+    const auto scan = static_cast<unsigned char>(key[1]);
+    if (scan == 75) move(-1);
+    if (scan == 77) move(1);
+    if (scan == 72) move(-16);
+    if (scan == 80) move(16);
+    if (scan == 71) chart_code = 0;
+  } else if (key == "\r" || key == " ") {
+    keys = Keys::kEditing;
+    last_char = static_cast<std::uint8_t>(chart_code);
+    pattern = 6;
+  } else if (key == "\x1b") {
+    keys = Keys::kEditing;
+  }
+  return true;
+}
+
+inline void EditorModel::Paste() {
+  for (int r = 0; r < clipboard.rows && cursor_row + r <= kRows; ++r) {
+    for (int c = 0; c < clipboard.columns && cursor_column + c <= kColumns; ++c) {
+      const int i = RecordIndex(board, cursor_row + r, cursor_column + c);
+      if (i != player_cell)
+        cells[i] = clipboard.cells[static_cast<std::size_t>(r * clipboard.columns + c)];
+    }
+  }
+}
+
+inline void EditorModel::Fill(const Record& value) {
+  const std::optional<Corners> block = Selection();
+  if (!block) return;
+  for (int row = block->top; row <= block->bottom; ++row) {
+    for (int column = block->left; column <= block->right; ++column) {
+      const int i = RecordIndex(board, row, column);
+      if (i != player_cell) cells[i] = value;
+    }
+  }
+}
+
+// Same look: character and both colours.
+inline bool SameLook(const Record& a, const Record& b) {
+  return a.code == b.code && a.foreground == b.foreground && a.background == b.background;
+}
+
+// O: the cells joined to the cursor's (up, down, left, right, never through the player's) that
+// look like it become the current item.
+inline void EditorModel::FloodFill() {
+  const int start = RecordIndex(board, cursor_row, cursor_column);
+  const Record look = cells[start];
+  const Record value = Item();
+  if (start == player_cell || SameLook(look, value)) return;
+  std::vector<bool> in(kRows * kColumns, false);
+  std::vector<std::pair<int, int>> todo{{cursor_row, cursor_column}};
+  in[static_cast<std::size_t>((cursor_row - 1) * kColumns + cursor_column - 1)] = true;
+  for (std::size_t at = 0; at < todo.size(); ++at) {
+    const auto [row, column] = todo[at];
+    const std::pair<int, int> next[] = {
+        {row - 1, column}, {row + 1, column}, {row, column - 1}, {row, column + 1}};
+    for (const auto& [r, c] : next) {
+      if (r < 1 || r > kRows || c < 1 || c > kColumns) continue;
+      const int i = RecordIndex(board, r, c);
+      const auto slot = static_cast<std::size_t>((r - 1) * kColumns + c - 1);
+      if (in[slot] || i == player_cell || !SameLook(cells[i], look)) continue;
+      in[slot] = true;
+      todo.emplace_back(r, c);
+    }
+  }
+  for (const auto& [row, column] : todo) cells[RecordIndex(board, row, column)] = value;
+}
+
+// W: every cell of the board that looks like the cursor's, but the player's.
+inline void EditorModel::Replace() {
+  const Record look = cells[RecordIndex(board, cursor_row, cursor_column)];
+  const Record value = Item();
+  if (SameLook(look, value)) return;
+  for (int i = RecordIndex(board, 1, 1); i <= RecordIndex(board, kRows, kColumns); ++i)
+    if (i != player_cell && SameLook(cells[i], look)) cells[i] = value;
+}
+
+inline bool EditorModel::ExtendedCommand(const std::string& key) {
+  const bool scan = key.size() == 2 && key[0] == '\0';
+  const auto code = key.size() == 1 ? static_cast<unsigned char>(key[0]) : 0;
+  const bool paste = key.size() >= 3 && key[0] == '\0' && key[1] == '\xFE';
+  if (keys == Keys::kChart) return ChartKey(key);
+  if (keys == Keys::kHelp) {
+    keys = Keys::kEditing;
+    return true;
+  }
+  if (paste) {
+    TypePaste(key.substr(2));
+    return true;
+  }
+  if (keys == Keys::kText) {
+    if (key.size() == 1 && code >= 32 && code != 127) {
+      TypeChar(code);
+      return true;
+    }
+    if (key == "\b" || key == "\x7f") {
+      TypeBackspace();
+      return true;
+    }
+    if (key == "\r") {
+      TypeLineEnd();
+      return true;
+    }
+    keys = Keys::kEditing;
+    if (key == "\x1b") return true;
+  }
+  if (keys == Keys::kLines && scan) {
+    const auto s = static_cast<unsigned char>(key[1]);
+    if (s == 72 || s == 75 || s == 77 || s == 80) {
+      LineMove(s == 72 ? -1 : s == 80 ? 1 : 0, s == 75 ? -1 : s == 77 ? 1 : 0);
+      return true;
+    }
+  }
+  if (key == "d" || key == "D") {
+    if (keys != Keys::kLines) {
+      keys = Keys::kLines;
+      line_style = 1;
+    } else if (line_style == 1) {
+      line_style = 2;
+    } else {
+      keys = Keys::kEditing;
+    }
+    return true;
+  }
+  auto is = [&](const char* letters) {
+    return key.size() == 1 && code != 0 && std::string(letters).find(key[0]) != std::string::npos;
+  };
+  if (is("uU\x1A") || is("rR\x19")) {
+    takes_editors_state = true;
+    return true;
+  }
+  if (scan) {
+    const auto s = static_cast<unsigned char>(key[1]);
+    const int row = s == 73 ? 1 : s == 81 ? kRows : cursor_row;
+    const int column = s == 71 ? 1 : s == 79 ? kColumns : cursor_column;
+    if (s == 71 || s == 79 || s == 73 || s == 81) {
+      cursor_row = row;
+      cursor_column = column;
+      CursorMoved();
+      return true;
+    }
+    if (s == 59) {
+      keys = Keys::kHelp;
+      return true;
+    }
+    if (s == 83) {
+      Fill({32, 15, 0, 0});
+      return true;
+    }
+    return false;
+  }
+  if (is("bB")) {
+    ChangeBoard();
+  } else if (is("hH?")) {
+    keys = Keys::kHelp;
+  } else if (is("iI")) {
+    Pick();
+  } else if (is("aA")) {
+    keys = Keys::kChart;
+    chart_code = ItemCode();
+  } else if (is("tT")) {
+    keys = Keys::kText;
+    text_column = cursor_column;
+  } else if (is("mM")) {
+    if (selecting == Selecting::kStretching) {
+      end_row = cursor_row;
+      end_column = cursor_column;
+      selecting = Selecting::kFixed;
+    } else {
+      corner_row = cursor_row;
+      corner_column = cursor_column;
+      selecting = Selecting::kStretching;
+    }
+  } else if (key == "\x1b") {
+    selecting = Selecting::kNone;
+  } else if (is("kK")) {
+    if (const std::optional<Corners> block = Selection()) {
+      clipboard.rows = block->bottom - block->top + 1;
+      clipboard.columns = block->right - block->left + 1;
+      clipboard.cells.clear();
+      for (int row = block->top; row <= block->bottom; ++row) {
+        for (int column = block->left; column <= block->right; ++column) {
+          Record cell = cells[RecordIndex(board, row, column)];
+          cell.kind = 0;
+          clipboard.cells.push_back(cell);
+        }
+      }
+    }
+  } else if (is("gG")) {
+    Paste();
+  } else if (is("lL")) {
+    Fill(Item());
+  } else if (is("oO")) {
+    FloodFill();
+  } else if (is("wW")) {
+    Replace();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kvl::fuzz
