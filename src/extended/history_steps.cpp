@@ -37,6 +37,12 @@ void ExtendedEditor::RedoStep() {
 void ExtendedEditor::ShowRestoredStep(const History::Step* step, float board_before) {
   if (step == nullptr) return;
   state_.clipboard_on_view = false;
+  // The player's cell is the start cell the board now holds, as after a change of board: a Z
+  // after an undo to a board with a player must move that player, not add a second one.
+  const int board = static_cast<int>(e_.CurrentBoard);
+  const auto start = PlayerStart(board, [this](int i) { return e_.CellKind[i]; });
+  e_.FirstPlayerPlacement = start ? 0 : 1;
+  if (start) e_.PlayerCellIndex = static_cast<float>(CellIndex(board, start->row, start->column));
   if (e_.CurrentBoard != board_before) {
     ShowBoardOnView();
   } else {

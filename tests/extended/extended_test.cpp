@@ -186,6 +186,19 @@ TEST(Boards, ZAndSavesWorkOnTheBoardOnView) {
   EXPECT_EQ(session.editor.PlayerRow, kPlayerRow);  // back on board 1, its own player
 }
 
+// An undo that goes back to the other board gives Z that board's player to move: never a second.
+TEST(Boards, ZAfterAnUndoToTheOtherBoardMovesItsPlayer) {
+  ExtendedSession session;
+  session.Keys({" ", "b", "u", kDown, "z"});
+  session.Run();
+  int players = 0;
+  for (int row = 1; row <= kBoardRows; ++row)
+    for (int column = 1; column <= kBoardColumns; ++column)
+      players += session.editor.CellKind[CellIndex(1, row, column)] == kPlayerStartKind;
+  EXPECT_EQ(players, 1);
+  EXPECT_EQ(session.editor.CellKind[CellIndex(1, kStartRow + 1, kStartColumn)], kPlayerStartKind);
+}
+
 // Looking changes nothing: a board without a player shows none and stays unmodified, until Z
 // places one there.
 TEST(Boards, ABoardWithoutAPlayerShowsNoneUntilZ) {
