@@ -128,8 +128,8 @@ inline void EditorModel::TypeBackspace() {
 }
 
 // A paste is typed from the cursor: Enter to the next row at the paste's first column, a tab
-// to the next column after a multiple of 8 (or the last one); the text column of text mode is
-// kept.
+// to the next column a multiple of 8 past the paste's first column (or the last one); the text
+// column of text mode is kept.
 inline void EditorModel::TypePaste(const std::string& text) {
   const int kept = text_column;
   text_column = cursor_column;
@@ -139,7 +139,7 @@ inline void EditorModel::TypePaste(const std::string& text) {
     } else if (c == '\t') {
       do {
         TypeChar(' ');
-      } while ((cursor_column - 1) % 8 != 0 && cursor_column < kColumns);
+      } while ((cursor_column - text_column) % 8 != 0 && cursor_column < kColumns);
     } else {
       TypeChar(static_cast<std::uint8_t>(c));
     }
