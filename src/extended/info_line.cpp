@@ -68,10 +68,21 @@ void ExtendedEditor::ShowInfoLine() {
     line += kHelpField;
   }
   line.resize(kScreenColumns, ' ');
-  console_.MoveCursor(kInfoRow, 1);
-  console_.SetColor(kInfoForeground, kInfoBackground);
-  // Glyph by glyph: a line end on this row would scroll the screen.
-  for (char c : line) console_.WriteGlyph(static_cast<unsigned char>(c));
+  // Only the runs that differ from what the row holds are written (most keys change a digit or
+  // two), glyph by glyph: a line end on this row would scroll the screen.
+  const Page& page = console_.PageAt(console_.ActivePage());
+  const auto shown = [&](int column) {
+    const Cell& cell = page.At(kInfoRow, column);
+    return cell.code == static_cast<unsigned char>(line[static_cast<std::size_t>(column - 1)]) &&
+           cell.foreground == kInfoForeground && cell.background == kInfoBackground && !cell.blink;
+  };
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    if (shown(column)) continue;
+    console_.MoveCursor(kInfoRow, column);
+    console_.SetColor(kInfoForeground, kInfoBackground);
+    for (; column <= kScreenColumns && !shown(column); ++column)
+      console_.WriteGlyph(static_cast<unsigned char>(line[static_cast<std::size_t>(column - 1)]));
+  }
 }
 
 void ExtendedEditor::ShowNotice(std::string text) {
