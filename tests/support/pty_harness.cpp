@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "base/cp437.hpp"
+#include "console/temp_folder.hpp"
 
 namespace kvl::test {
 namespace {
@@ -79,9 +80,18 @@ int PcColourOfIndex(int index) {
   return NearestVga(XtermRgb(index));
 }
 
+// The state folder of programs started where nobody chose one (a benchmark run by hand): one
+// of this process's own, so that no run keeps its clipboard or journals among the user's.
+static const char* PrivateStateFolder() {
+  static const kvl::TempFolder folder("kvl-state", std::filesystem::temp_directory_path());
+  static const std::string path = folder.path().string();
+  return path.c_str();
+}
+
 PtySession::PtySession(const std::filesystem::path& program, const std::vector<std::string>& args,
                        const std::filesystem::path& folder, int rows, int columns)
     : rows_(rows), columns_(columns) {
+  const char* state = std::getenv("XDG_STATE_HOME") ? nullptr : PrivateStateFolder();
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
@@ -97,6 +107,7 @@ PtySession::PtySession(const std::filesystem::path& program, const std::vector<s
   if (pid_ == 0) {
     if (chdir(where.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
+    if (state != nullptr) setenv("XDG_STATE_HOME", state, 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");
     execv(argv[0], argv.data());
