@@ -5,7 +5,6 @@
 // the world next changes, what the clipboard holds: "Clip 40x12 ART.ANS"), and where the help
 // is. Every field keeps its columns, so an update rewrites only what changed. A warning that the
 // world file changed on disk takes the row for a few seconds.
-#include <cstdio>
 #include <string>
 
 #include "console/numbers.hpp"
@@ -23,6 +22,19 @@ constexpr std::size_t kHelpColumn = 75;
 // The undo count and the saved state, or in their place what the clipboard holds.
 constexpr int kHistoryWidth = 18;
 
+// text, then blanks up to width.
+void Field(std::string& line, const std::string& text, std::size_t width) {
+  line += text;
+  if (text.size() < width) line.append(width - text.size(), ' ');
+}
+
+// A number right-aligned in width.
+void Number(std::string& line, long value, std::size_t width) {
+  const std::string digits = std::to_string(value);
+  if (digits.size() < width) line.append(width - digits.size(), ' ');
+  line += digits;
+}
+
 }  // namespace
 
 void ExtendedEditor::ShowInfoLine() {
@@ -33,24 +45,35 @@ void ExtendedEditor::ShowInfoLine() {
     mode = state_.line_style == LineStyle::kSingle ? "Lines \xC4" : "Lines \xCD";
   const bool modified = history_.Modified(e_);
   if (modified) state_.saved = false;
-  char history[kScreenColumns];
-  std::snprintf(history, sizeof history, "Undo%c%-4zu %-8s", history_.DroppedOldest() ? '+' : ' ',
-                history_.UndoCount(),
-                modified       ? "modified"
-                : state_.saved ? "saved"
-                               : "");
+  // Put together by hand: a key's whole update costs less than one formatted print.
+  std::string history = history_.DroppedOldest() ? "Undo+" : "Undo ";
+  Field(history, std::to_string(history_.UndoCount()), 4);
+  history += ' ';
+  history += modified ? "modified" : state_.saved ? "saved" : "";
   if (state_.clipboard_on_view) {
     const Clipboard& clip = state_.clipboard;
-    std::snprintf(history, sizeof history, "Clip %dx%d %s", clip.columns, clip.rows,
-                  state_.clipboard_name.c_str());
+    history = "Clip " + std::to_string(clip.columns) + "x" + std::to_string(clip.rows) + " " +
+              state_.clipboard_name;
   }
-  char text[2 * kScreenColumns];
-  std::snprintf(text, sizeof text,
-                " Board %ld  Row %2ld Col %2ld  Char %3ld Fg %2ld Bg %2ld %-8s %-*.*s H help",
-                ToWhole(e_.CurrentBoard), ToWhole(e_.CursorRow), ToWhole(e_.CursorColumn),
-                ToWhole(e_.CellChar[i]), ToWhole(e_.CellForeground[i]),
-                ToWhole(e_.CellBackground[i]), mode, kHistoryWidth, kHistoryWidth, history);
-  std::string line(text);
+  history.resize(kHistoryWidth, ' ');
+  std::string line = " Board ";
+  line += std::to_string(ToWhole(e_.CurrentBoard));
+  line += "  Row ";
+  Number(line, ToWhole(e_.CursorRow), 2);
+  line += " Col ";
+  Number(line, ToWhole(e_.CursorColumn), 2);
+  line += "  Char ";
+  Number(line, ToWhole(e_.CellChar[i]), 3);
+  line += " Fg ";
+  Number(line, ToWhole(e_.CellForeground[i]), 2);
+  line += " Bg ";
+  Number(line, ToWhole(e_.CellBackground[i]), 2);
+  line += ' ';
+  Field(line, mode, 8);
+  line += ' ';
+  line += history;
+  line += ' ';
+  line += kHelpField;
   // For its few seconds the warning of a world changed on disk stands in place of the fields;
   // so does a notice, until the next key.
   std::string notice = notice_;
