@@ -1,6 +1,7 @@
 // A line typed at a prompt, as the user sees it taken: Backspace takes back the last character,
 // Escape the whole entry, Enter ends it; other control keys and extended keys do nothing, and
-// an entry holds at most 255 characters. The finished line has no spaces around it.
+// an entry holds at most 255 characters. A paste types its characters from space up, never
+// its line ends or tabs, up to the limit. The finished line has no spaces around it.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,11 @@ class LineEntry {
  public:
   // The finished line when key is Enter; nothing otherwise.
   std::optional<std::string> Key(const std::string& key) {
+    if (key.size() >= 2 && key[0] == '\0' && key[1] == '\xFE') {
+      for (std::size_t at = 2; at < key.size() && typed_.size() < 255; ++at)
+        if (static_cast<unsigned char>(key[at]) >= 32) typed_ += key[at];
+      return std::nullopt;
+    }
     if (key.size() != 1) return std::nullopt;
     const auto code = static_cast<unsigned char>(key[0]);
     if (code == 13) {
