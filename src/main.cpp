@@ -56,7 +56,7 @@ int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options,
   const std::optional<std::filesystem::path> state = kvl::StateFolder();
   std::vector<kvl::RecoveredJournal> recovered;
   if (state) recovered = kvl::RecoverJournals(*state);
-  for (const kvl::RecoveredJournal& journal : recovered) console.Tell(journal.told);
+  for (const kvl::RecoveredJournal& journal : recovered) console.Tell(journal.told, journal.copy);
   if (extended && !recovered.empty()) {
     std::string notice = recovered.front().brief;
     if (recovered.size() > 1) notice += " (+" + std::to_string(recovered.size() - 1) + " more)";

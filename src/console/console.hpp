@@ -97,9 +97,14 @@ class Console {
   const std::string& ErrorReason() const { return error_reason_; }
   [[noreturn]] void EndProgram(int status = 0);
 
-  // Lines for standard error, printed by the program once the terminal is restored.
-  void Tell(std::string line) { told_.push_back(std::move(line)); }
+  // Lines for standard error, printed by the program once the terminal is restored; named: a
+  // file the line names, which later lines need not name again.
+  void Tell(std::string line, std::filesystem::path named = {}) {
+    told_.push_back(std::move(line));
+    if (!named.empty()) told_files_.push_back(std::move(named));
+  }
   const std::vector<std::string>& Told() const { return told_; }
+  const std::vector<std::filesystem::path>& ToldFiles() const { return told_files_; }
 
   // The model, for the terminal and for tests.
   const Page& VisiblePage() const { return pages_[visible_]; }
@@ -137,6 +142,7 @@ class Console {
   int error_code_ = 0;
   std::string error_reason_;
   std::vector<std::string> told_;
+  std::vector<std::filesystem::path> told_files_;
   PageChanges changed_ = PageChanges().set();  // visible cells changed since the last present
 };
 

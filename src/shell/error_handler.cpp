@@ -47,9 +47,9 @@ void Editor::ErrorHandler() {
     if (line.empty()) line = NumberedReason(console_.ErrorCode());
     const std::string note = KeepAfterFailedSave(*this, kept);
     if (!note.empty()) line += "; " + note;
-    console_.Tell(line);
+    console_.Tell(line, kept);
   }
-  TellRecoveryCopies(console_, kept);
+  TellRecoveryCopies(console_);
   console_.EndProgram(kErrorExitStatus);
 }
 

@@ -150,12 +150,14 @@ std::optional<RecoveredJournal> Recover(const fs::path& path) {
   const std::string world = ShownPath(record->world);
   CopyPlan plan;
   char shown[CopyPlan::kPathSize];
+  char copy[CopyPlan::kPathSize];
   const int error =
       PlanCopy(record->world, plan)
-          ? WriteCopy(plan, record->image.data(), record->image.size(), shown, sizeof shown)
+          ? WriteCopy(plan, record->image.data(), record->image.size(), shown, sizeof shown, copy)
           : ENAMETOOLONG;
   if (error == 0) {
     unlink(path.c_str());
+    told.copy = copy;
     told.told = "the unsaved edits of an earlier run on " + world + " are in " + shown;
     told.brief = std::string("Unsaved edits of an earlier run are in ") + shown;
   } else {

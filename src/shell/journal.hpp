@@ -37,8 +37,9 @@ std::optional<JournalRecord> ParseJournal(std::string_view bytes);
 
 // A journal of an earlier run that start-up found.
 struct RecoveredJournal {
-  std::string told;   // a line for standard error
-  std::string brief;  // the same for the info line, shorter
+  std::string told;            // a line for standard error
+  std::string brief;           // the same for the info line, shorter
+  std::filesystem::path copy;  // the recovery copy written, if one was
 };
 
 // Turns each journal in folder whose writer no longer runs into a recovery copy beside its

@@ -133,13 +133,16 @@ std::string KeepAfterFailedSave(Editor& editor, fs::path& kept_path) {
   return KeptNote(kept);
 }
 
-void TellRecoveryCopies(Console& console, const fs::path& recent) {
+void TellRecoveryCopies(Console& console) {
   if (!console.IsOpen(kWorldFileNumber)) return;
   const fs::path world = console.FilePath(kWorldFileNumber);
   std::string names;
   std::error_code ignored;
+  const std::vector<fs::path>& told = console.ToldFiles();
   for (const fs::path& copy : RecoveryCopies(world, RecoveryFolders(world))) {
-    if (!recent.empty() && fs::equivalent(copy, recent, ignored)) continue;
+    if (std::any_of(told.begin(), told.end(),
+                    [&](const fs::path& named) { return fs::equivalent(copy, named, ignored); }))
+      continue;
     names += (names.empty() ? "" : ", ") + ShownPath(copy);
   }
   if (!names.empty()) console.Tell("earlier recovery copies of " + ShownPath(world) + ": " + names);
@@ -174,8 +177,8 @@ bool UnsavedWorld::KeepUnsavedWorld(const std::string& cause) {
   Console& console = editor_.console();
   try {
     const std::optional<KeptCopy> kept = WriteRecoveryCopy();
-    console.Tell(kept ? cause + "; " + KeptNote(*kept) : cause);
-    TellRecoveryCopies(console, kept ? kept->path : fs::path());
+    console.Tell(kept ? cause + "; " + KeptNote(*kept) : cause, kept ? kept->path : fs::path());
+    TellRecoveryCopies(console);
     return !kept || !kept->path.empty();
   } catch (const RuntimeError& error) {
     console.Tell(cause + "; your edits could not be kept (" +

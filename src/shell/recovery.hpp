@@ -48,9 +48,9 @@ std::vector<std::filesystem::path> RecoveryCopies(
 // of a new blank world).
 std::string KeepAfterFailedSave(Editor& editor, std::filesystem::path& kept_path);
 
-// Tells the console, for standard error, which recovery copies of the open world exist from
-// before this run's own copy (recent: the one written just now, not named again).
-void TellRecoveryCopies(Console& console, const std::filesystem::path& recent = {});
+// Tells the console, for standard error, which other recovery copies of the open world exist
+// than those its earlier lines name.
+void TellRecoveryCopies(Console& console);
 
 // The world of one editor as it stood when editing began, and the recovery copy of what
 // memory holds beyond it. The file alone cannot tell an untouched world from an edited one:

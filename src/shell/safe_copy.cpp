@@ -123,7 +123,7 @@ bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan) {
 }
 
 int WriteCopy(const CopyPlan& plan, const char* image, std::size_t length, char* shown,
-              std::size_t shown_size) {
+              std::size_t shown_size, char* path) {
   // A world that is not a regular file (any more) gives no tail, and the copy is private.
   int world = open(plan.world, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat info {};
@@ -159,6 +159,10 @@ int WriteCopy(const CopyPlan& plan, const char* image, std::size_t length, char*
       const char* name = copy + std::strlen(plan.folders[folder]) + 1;
       Append(shown, shown_size, plan.shown[folder]);
       Append(shown, shown_size, name);
+      if (path != nullptr) {
+        path[0] = '\0';
+        Append(path, CopyPlan::kPathSize, copy);
+      }
       return 0;
     }
     if (fd >= 0) unlink(copy);

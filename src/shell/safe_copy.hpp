@@ -26,9 +26,9 @@ bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan);
 // recovery name (RecoveryName) in the first folder of plan that takes it, and flushes it. The
 // copy is created new, never through a link nor over a file: with the world file's permissions
 // beside it, 0600 elsewhere; a copy that fails part way is removed again. On success, shown
-// holds the copy as the user knows it and the result is 0; otherwise the errno of the first
-// refusal (that of the world's own folder).
+// holds the copy as the user knows it, path (when given, kPathSize long) its path, and the
+// result is 0; otherwise the errno of the first refusal (that of the world's own folder).
 int WriteCopy(const CopyPlan& plan, const char* image, std::size_t length, char* shown,
-              std::size_t shown_size);
+              std::size_t shown_size, char* path = nullptr);
 
 }  // namespace kvl

@@ -268,6 +268,8 @@ TEST_P(KilledOutright, TheNextStartMakesACopyOfTheJournalAndSaysSo) {
   EXPECT_TRUE(Shows(next, "the unsaved edits of an earlier run on " +
                               ShownPath(folder_.path() / "HUP.KVL") + " are in " + ShownPath(copy)))
       << next.ScreenText();
+  // Named once: not again among the copies of earlier runs.
+  EXPECT_FALSE(Shows(next, "earlier recovery copies")) << next.ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Journal, KilledOutright, testing::Values(false, true),
