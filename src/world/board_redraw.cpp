@@ -14,9 +14,11 @@ constexpr int kDrawingPage = 1;
 
 void Editor::RedrawBoard() {
   // Written on the visible page, so the message stays on view while loading and composing.
+  // Without "Loading...." in the field (a world just created is loaded again) there is nothing
+  // to keep on view, and the half-built page is not shown.
   ShowStatus();
   if (RedrawOnly == 0 && CreatingWorld == 0) {
-    console_.Present();
+    if (LoadStatus == 0) console_.Present();
     LoadWorld();
   }
 
