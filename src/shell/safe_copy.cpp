@@ -35,7 +35,7 @@ bool Append(char* out, std::size_t size, const char* text) {
   return true;
 }
 
-// The recovery name of number in folder, as RecoveryName spells it.
+// The recovery name of number in folder, as RecoveryName spells it from the first.
 bool CopyName(const CopyPlan& plan, int folder, int number, char* out, std::size_t size) {
   out[0] = '\0';
   char digits[8] = ".";
@@ -49,8 +49,7 @@ bool CopyName(const CopyPlan& plan, int folder, int number, char* out, std::size
     digits[0] = '\0';
   }
   return Append(out, size, plan.folders[folder]) && Append(out, size, "/") &&
-         Append(out, size, plan.name) && Append(out, size, ".recovered") &&
-         Append(out, size, digits);
+         Append(out, size, plan.name) && Append(out, size, digits);
 }
 
 // The folder and those above it, made private where this makes them.
@@ -107,7 +106,7 @@ void FlushFolder(const char* folder) {
 bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan) {
   plan = CopyPlan{};
   if (!Put(plan.world, sizeof plan.world, world.string()) ||
-      !Put(plan.name, sizeof plan.name, world.filename().string()))
+      !Put(plan.name, sizeof plan.name, RecoveryName(world, 1).string()))
     return false;
   for (const std::filesystem::path& folder : RecoveryFolders(world)) {
     if (plan.folder_count == CopyPlan::kMaxFolders) break;

@@ -12,7 +12,7 @@ struct CopyPlan {
   static constexpr std::size_t kPathSize = 4096;
   static constexpr int kMaxFolders = 4;
   char world[kPathSize] = "";  // the world file: what lies past the image, and its permissions
-  char name[kPathSize] = "";   // its file name
+  char name[kPathSize] = "";   // the name of its first copy (RecoveryName); the next add .2 ...
   int folder_count = 0;
   char folders[kMaxFolders][kPathSize] = {};
   // How each folder is shown in front of a copy's name (ShownPath): "" for the current one.

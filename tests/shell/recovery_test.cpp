@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "files/file_errors.hpp"
+#include "shell/safe_copy.hpp"
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/crafted_world.hpp"
@@ -268,9 +270,26 @@ TEST(Recovery, CopyPastASizeLimitLeavesNothingBehind) {
   EXPECT_EQ(run.dir.Read(kWorldFile), world);
 }
 
-TEST(Recovery, CopyNamesCountUp) {
+// The copies a fault writes (without allocation) take the names the ordinary copies take, so
+// the listing at the end finds them, numbered past the tenth too.
+TEST(Recovery, CopiesWrittenAtAFaultCountUpAsTheOthers) {
   EXPECT_EQ(RecoveryName("/w/ABC.KVL", 1), std::filesystem::path("ABC.KVL.recovered"));
   EXPECT_EQ(RecoveryName("/w/ABC.KVL", 3), std::filesystem::path("ABC.KVL.recovered.3"));
+  TempDir dir;
+  dir.Write(kWorldFile, "world");
+  for (int n = 2; n <= 9; ++n) dir.Write("TEST.KVL.recovered." + std::to_string(n), "x");
+  ScopedEnvironment environment;
+  environment.Set("XDG_STATE_HOME", (dir / "state").c_str());
+  CopyPlan plan;
+  ASSERT_TRUE(PlanCopy(dir / kWorldFile, plan));
+  char shown[CopyPlan::kPathSize];
+  char path[CopyPlan::kPathSize];
+  for (const char* want : {"TEST.KVL.recovered", "TEST.KVL.recovered.10"}) {
+    ASSERT_EQ(WriteCopy(plan, "image", 5, shown, sizeof shown, path), 0);
+    EXPECT_EQ(std::filesystem::path(path), dir / want);
+    EXPECT_EQ(std::string(shown), ShownPath(dir / want));
+  }
+  EXPECT_EQ(RecoveryCopies(dir / kWorldFile, {dir.path()}).back(), dir / "TEST.KVL.recovered.10");
 }
 
 }  // namespace
