@@ -133,13 +133,18 @@ inline void EditorModel::TypeBackspace() {
 inline void EditorModel::TypePaste(const std::string& text) {
   const int kept = text_column;
   text_column = cursor_column;
+  // Where the cursor stands after a space a tab typed, the tab is done.
+  const auto at_tab_stop = [&] {
+    return cursor_column >= kColumns || (cursor_column - text_column) % 8 == 0;
+  };
   for (const char c : text) {
+    if (c == '\t') {
+      TypeChar(' ');
+      while (!at_tab_stop()) TypeChar(' ');
+      continue;
+    }
     if (c == '\r') {
       TypeLineEnd();
-    } else if (c == '\t') {
-      do {
-        TypeChar(' ');
-      } while ((cursor_column - text_column) % 8 != 0 && cursor_column < kColumns);
     } else {
       TypeChar(static_cast<std::uint8_t>(c));
     }

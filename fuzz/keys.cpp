@@ -344,6 +344,27 @@ void Script(const std::uint8_t* data, std::size_t size, kvl::test::ScriptedPort&
   decoded();
 }
 
+// The folder holding only the world, and the port's script: the start on the world, then the
+// keys of the input; mouse as for Script.
+void PrepareRun(const kvl::test::TempDir& dir, const std::uint8_t* data, std::size_t size,
+                kvl::test::ScriptedPort& port, bool mouse) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    std::filesystem::remove_all(entry.path());
+  dir.Write(kWorldFile, World());
+  port.Keys(kvl::HeadlessStartKeys(kWorldName));
+  Script(data, size, port, mouse);
+}
+
+// Whether the program ended itself (else the keys ran out or the terminal hung up).
+bool RunToTheEnd(kvl::Editor& editor) {
+  try {
+    Require(editor.Run() == 0, "the exit status");
+    return true;
+  } catch (const kvl::test::ScriptEnded&) {
+    return false;
+  }
+}
+
 // At most one cell of each board is a player's.
 void CheckOnePlayerABoard(const kvl::Editor& editor) {
   for (int board = 1; board <= kvl::kWorldBoards; ++board) {
@@ -361,12 +382,8 @@ void CheckOnePlayerABoard(const kvl::Editor& editor) {
 // the undos.
 void CheckHistory(const std::uint8_t* data, std::size_t size) {
   static const kvl::test::TempDir dir;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    std::filesystem::remove_all(entry.path());
-  dir.Write(kWorldFile, World());
   CheckedPort port(dir);
-  port.Keys(kvl::HeadlessStartKeys(kWorldName));
-  Script(data, size, port, true);
+  PrepareRun(dir, data, size, port, true);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
   kvl::ExtendedEditor extended(editor);
@@ -374,13 +391,7 @@ void CheckHistory(const std::uint8_t* data, std::size_t size) {
   port.Watch(editor, nullptr, &extended);
   std::string opened;
   editor.WhenEditingBegins([&] { opened = editor.WorldFileImage(); });
-  bool ended = false;
-  try {
-    Require(editor.Run() == 0, "the exit status");
-    ended = true;
-  } catch (const kvl::test::ScriptEnded&) {
-  }
-  port.CheckEnd(ended);
+  port.CheckEnd(RunToTheEnd(editor));
   if (opened.empty()) return;
   CheckOnePlayerABoard(editor);
   extended.CommitStep();
@@ -397,26 +408,15 @@ void CheckHistory(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const kvl::test::TempDir dir;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    std::filesystem::remove_all(entry.path());
-  dir.Write(kWorldFile, World());
-
   CheckedPort port(dir);
-  port.Keys(kvl::HeadlessStartKeys(kWorldName));
-  Script(data, size, port);
+  PrepareRun(dir, data, size, port, false);
   kvl::Console console(port, dir.path());
   kvl::Editor editor(console);
   kvl::InstallKeyMap(editor);
   kvl::UnsavedWorld unsaved(editor);
   editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
   port.Watch(editor, &unsaved);
-  bool ended = false;
-  try {
-    Require(editor.Run() == 0, "the exit status");
-    ended = true;
-  } catch (const kvl::test::ScriptEnded&) {
-  }
-  port.CheckEnd(ended);
+  port.CheckEnd(RunToTheEnd(editor));
   CheckHistory(data, size);
   return 0;
 }
