@@ -224,7 +224,10 @@ TEST_F(TerminalPort, WaitingForKeysUsesNoCpu) {
     const auto before = session().CpuTime();
     session().Pump(milliseconds(2000));
     const auto used = session().CpuTime() - before;
-    EXPECT_LT(used.count(), 20'000) << mode << ": " << used.count() << " us of CPU in 2 s";
+    // CPU time is counted in whole clock ticks, and a loaded machine (the sanitizer run, tests
+    // side by side) charges a few to a sleeping process; a wait that polls would take most of
+    // the 2 s.
+    EXPECT_LT(used.count(), 200'000) << mode << ": " << used.count() << " us of CPU in 2 s";
   }
 }
 
