@@ -2,8 +2,11 @@
 // the prompt and banner, new and existing worlds, locked and altered worlds, bad names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/case_name.hpp"
 #include "support/expected_screen.hpp"
+#include "support/page_text.hpp"
 #include "support/scenario.hpp"
 #include "support/world_image.hpp"
 
@@ -156,6 +159,44 @@ TEST(StartUp, WorldWithoutAPlayerOpensNormally) {
   s.port.Type("nopl\r").Key(" ");
   EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
   EXPECT_EQ(PageDifferences(s.Screen(), ExpectedFirstScreen()), "");
+}
+
+// A port that notes, at every page presented, the status field and whether the background's
+// marker stands in the swatch strip's marker row.
+struct StatusPort : ScriptedPort {
+  std::vector<std::string> statuses;
+  std::vector<bool> markers;
+  void Present(const Page& visible, const PageChanges& changed) override {
+    ScriptedPort::Present(visible, changed);
+    statuses.push_back(RowText(visible, 4, 65, 75));
+    markers.push_back(RowText(visible, 5, 60, 80).find('B') != std::string::npos);
+  }
+};
+
+// Each slow step is on the terminal while it runs, and no half-built page comes between: once
+// the markers are on view they stay.
+TEST(StartUp, SlowStepsAreOnViewWhileTheyRun) {
+  struct Case {
+    const char* name;
+    bool existing;
+    std::vector<std::string> statuses;  // the first presentation of each, in order
+  };
+  for (const Case& c : {Case{"new world", false, {"Creating...", "Saving....."}},
+                        Case{"existing world", true, {"Loading...."}}}) {
+    BasicScenario<StatusPort> s;
+    if (c.existing) s.dir.Write("SLOW.KVL", BlankWorld("SLOW", kUnlockedFlag));
+    s.port.Type("slow\r").Key(" ");
+    EXPECT_EQ(s.Run(), Scenario::kScriptEnded);
+    std::vector<std::string> seen;
+    for (const std::string& status : s.port.statuses) {
+      const bool named = status.find("...") != std::string::npos;
+      if (named && (seen.empty() || seen.back() != status)) seen.push_back(status);
+    }
+    EXPECT_EQ(seen, c.statuses) << c.name;
+    const auto first = std::find(s.port.markers.begin(), s.port.markers.end(), true);
+    EXPECT_NE(first, s.port.markers.end()) << c.name;
+    EXPECT_EQ(std::find(first, s.port.markers.end(), false), s.port.markers.end()) << c.name;
+  }
 }
 
 // The script ends at the wait after "Locked.....": the screen then shows what was on view
