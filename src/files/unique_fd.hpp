@@ -25,6 +25,8 @@ class UniqueFd {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  // Gives the descriptor back to the caller, who closes it; this then holds nothing.
+  int Release() { return std::exchange(fd_, -1); }
 
   // Closes the descriptor now, for callers that must know whether the close failed (the last
   // chance a file system has to report a write it could not keep): false with errno set then.

@@ -2,38 +2,40 @@
 // memory holds more.
 #include "shell/recovery.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 #include "files/file_errors.hpp"
 #include "files/spare_folders.hpp"
 #include "files/unique_fd.hpp"
 #include "format/world_format.hpp"
+#include "shell/safe_copy.hpp"
 
 namespace kvl {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Enough for years of crashes; past it the next folder is tried.
-constexpr int kMaxCopies = 99;
-constexpr int kCopyFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+// The image and what the open world file holds past it, as a save would leave them.
+struct ImageOfTheOpenWorld {
+  Console* console;
+  const std::string* image;
+};
 
-// One folder's attempt: the descriptor of a new copy, or -1 with errno set.
-int CreateCopy(const fs::path& folder, const fs::path& world, fs::path& copy) {
-  for (int number = 1; number <= kMaxCopies; ++number) {
-    copy = folder / RecoveryName(world, number);
-    const int fd = open(copy.c_str(), kCopyFlags, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
+bool WriteImageOfTheOpenWorld(int fd, const void* context) {
+  const auto& content = *static_cast<const ImageOfTheOpenWorld*>(context);
+  UniqueFd copy(fd);  // lent: the writer of the copy closes it
+  bool written = false;
+  try {
+    written = content.console->WriteImageTo(kWorldFileNumber, copy, *content.image);
+  } catch (const std::exception&) {
+    errno = EIO;
   }
-  errno = EEXIST;
-  return -1;
+  copy.Release();
+  return written;
 }
 
 }  // namespace
@@ -57,25 +59,20 @@ KeptCopy KeepCopy(Console& console, const std::string& image,
   KeptCopy kept;
   try {
     const fs::path world = console.FilePath(kWorldFileNumber);
-    struct stat info {};
-    const mode_t mode = stat(world.c_str(), &info) == 0 ? info.st_mode & 0777 : 0600;
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-      if (i > 0) MakeFolder(folders[i]);
-      fs::path copy;
-      UniqueFd fd(CreateCopy(folders[i], world, copy));
-      const bool created = fd.valid();
-      // Outside the world's own folder a copy is for its owner alone, whatever the world's mode.
-      bool written = created && fchmod(fd.get(), i == 0 ? mode : 0600) == 0 &&
-                     console.WriteImageTo(kWorldFileNumber, fd, image);
-      const int error_number = errno;
-      if (created && !fd.Close() && written) written = false;
-      if (written) {
-        kept.path = copy;
-        return kept;
-      }
-      if (created) unlink(copy.c_str());
-      // The first refusal is the one that matters most: the folder of the world itself.
-      if (kept.failure.empty()) kept.failure = FileFailure("write", copy, error_number);
+    const auto plan = std::make_unique<CopyPlan>();
+    if (!PlanCopy(world, folders, *plan)) {
+      kept.failure = FileFailure("write", world.string() + ".recovered", ENAMETOOLONG);
+      return kept;
+    }
+    const ImageOfTheOpenWorld content{&console, &image};
+    char shown[CopyPlan::kPathSize];
+    char path[CopyPlan::kPathSize] = "";
+    const int error =
+        WriteCopyOf(*plan, {&WriteImageOfTheOpenWorld, &content}, shown, sizeof shown, path);
+    if (error == 0) {
+      kept.path = path;
+    } else {
+      kept.failure = FileFailure("write", path, error);
     }
   } catch (const std::exception& failure) {
     kept.failure = failure.what();
@@ -105,7 +102,7 @@ std::vector<fs::path> RecoveryCopies(const fs::path& world, const std::vector<fs
             rest.find_first_not_of("0123456789", 1) != std::string::npos || rest.size() > 3)
           continue;
         number = std::stoi(rest.substr(1));
-        if (number < 2 || number > kMaxCopies) continue;
+        if (number < 2 || number > kMaxRecoveryCopies) continue;
       }
       std::error_code ignored;
       if (entry.is_regular_file(ignored) && !entry.is_symlink(ignored))

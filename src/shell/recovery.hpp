@@ -22,7 +22,9 @@ std::vector<std::filesystem::path> RecoveryFolders(const std::filesystem::path& 
 bool EditingWorld(const Editor& editor);
 
 // The names a copy of world takes in a folder, in order: NAME.recovered, NAME.recovered.2, ...
+// up to kMaxRecoveryCopies (enough for years of crashes; past it the next folder is tried).
 std::filesystem::path RecoveryName(const std::filesystem::path& world, int number);
+inline constexpr int kMaxRecoveryCopies = 99;
 
 struct KeptCopy {
   std::filesystem::path path;  // empty: no copy could be written

@@ -15,7 +15,6 @@
 namespace kvl {
 namespace {
 
-constexpr int kMaxCopies = 99;  // as many names as the ordinary copy tries
 constexpr int kCopyFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 
 bool Put(char* to, std::size_t size, const std::string& text) {
@@ -101,14 +100,40 @@ void FlushFolder(const char* folder) {
   close(fd);
 }
 
+// The image and the world file's tail, for WriteCopy.
+struct ImageAndTail {
+  const char* world;
+  const char* image;
+  std::size_t length;
+};
+
+bool WriteImageAndTail(int fd, const void* context) {
+  const auto& content = *static_cast<const ImageAndTail*>(context);
+  // A world that is not a regular file (any more) gives no tail.
+  const int world = open(content.world, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat info {};
+  const bool tail = world >= 0 && fstat(world, &info) == 0 && S_ISREG(info.st_mode);
+  const bool written = WriteAll(fd, content.image, content.length) &&
+                       (!tail || CopyTail(world, content.length, fd)) && fsync(fd) == 0;
+  const int error = errno;
+  if (world >= 0) close(world);
+  errno = error;
+  return written;
+}
+
 }  // namespace
 
 bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan) {
+  return PlanCopy(world, RecoveryFolders(world), plan);
+}
+
+bool PlanCopy(const std::filesystem::path& world, const std::vector<std::filesystem::path>& folders,
+              CopyPlan& plan) {
   plan = CopyPlan{};
   if (!Put(plan.world, sizeof plan.world, world.string()) ||
       !Put(plan.name, sizeof plan.name, RecoveryName(world, 1).string()))
     return false;
-  for (const std::filesystem::path& folder : RecoveryFolders(world)) {
+  for (const std::filesystem::path& folder : folders) {
     if (plan.folder_count == CopyPlan::kMaxFolders) break;
     // A name shown for a copy in folder, less the name itself.
     const std::string shown = ShownPath(folder / "x");
@@ -121,22 +146,17 @@ bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan) {
   return true;
 }
 
-int WriteCopy(const CopyPlan& plan, const char* image, std::size_t length, char* shown,
-              std::size_t shown_size, char* path) {
-  // A world that is not a regular file (any more) gives no tail, and the copy is private.
-  int world = open(plan.world, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int WriteCopyOf(const CopyPlan& plan, const CopyContent& content, char* shown,
+                std::size_t shown_size, char* path) {
   struct stat info {};
-  if (world >= 0 && (fstat(world, &info) != 0 || !S_ISREG(info.st_mode))) {
-    close(world);
-    world = -1;
-  }
-  const mode_t world_mode = world >= 0 ? info.st_mode & 0777 : 0600;
+  const mode_t world_mode =
+      stat(plan.world, &info) == 0 && S_ISREG(info.st_mode) ? info.st_mode & 0777 : 0600;
   int first_error = 0;
   for (int folder = 0; folder < plan.folder_count; ++folder) {
     if (folder > 0) MakeFolder(plan.folders[folder]);
     char copy[CopyPlan::kPathSize];
     int fd = -1;
-    for (int number = 1; number <= kMaxCopies && fd < 0; ++number) {
+    for (int number = 1; number <= kMaxRecoveryCopies && fd < 0; ++number) {
       if (!CopyName(plan, folder, number, copy, sizeof copy)) {
         errno = ENAMETOOLONG;
         break;
@@ -145,7 +165,7 @@ int WriteCopy(const CopyPlan& plan, const char* image, std::size_t length, char*
       if (fd < 0 && errno != EEXIST) break;
     }
     bool written = fd >= 0 && fchmod(fd, folder == 0 ? world_mode : 0600) == 0 &&
-                   WriteAll(fd, image, length) && CopyTail(world, length, fd) && fsync(fd) == 0;
+                   content.write(fd, content.context);
     int error = errno;
     if (fd >= 0 && close(fd) != 0 && written) {
       written = false;
@@ -153,7 +173,6 @@ int WriteCopy(const CopyPlan& plan, const char* image, std::size_t length, char*
     }
     if (written) {
       FlushFolder(plan.folders[folder]);
-      if (world >= 0) close(world);
       shown[0] = '\0';
       const char* name = copy + std::strlen(plan.folders[folder]) + 1;
       Append(shown, shown_size, plan.shown[folder]);
@@ -165,10 +184,21 @@ int WriteCopy(const CopyPlan& plan, const char* image, std::size_t length, char*
       return 0;
     }
     if (fd >= 0) unlink(copy);
-    if (first_error == 0) first_error = error != 0 ? error : EIO;
+    if (first_error == 0) {
+      first_error = error != 0 ? error : EIO;
+      if (path != nullptr) {
+        path[0] = '\0';
+        Append(path, CopyPlan::kPathSize, copy);
+      }
+    }
   }
-  if (world >= 0) close(world);
   return first_error != 0 ? first_error : ENOENT;
+}
+
+int WriteCopy(const CopyPlan& plan, const char* image, std::size_t length, char* shown,
+              std::size_t shown_size, char* path) {
+  const ImageAndTail content{plan.world, image, length};
+  return WriteCopyOf(plan, {&WriteImageAndTail, &content}, shown, shown_size, path);
 }
 
 }  // namespace kvl

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <vector>
 
 namespace kvl {
 
@@ -19,15 +20,29 @@ struct CopyPlan {
   char shown[kMaxFolders][kPathSize] = {};
 };
 
-// The plan for the world file at world; false when a name is too long for it.
+// The plan for the world file at world, its copies going to folders (at most kMaxFolders, in
+// order; RecoveryFolders when not given); false when a name is too long for it.
 bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan);
+bool PlanCopy(const std::filesystem::path& world, const std::vector<std::filesystem::path>& folders,
+              CopyPlan& plan);
 
-// Writes image, then whatever the world file holds past image's length, to the first free
-// recovery name (RecoveryName) in the first folder of plan that takes it, and flushes it. The
-// copy is created new, never through a link nor over a file: with the world file's permissions
-// beside it, 0600 elsewhere; a copy that fails part way is removed again. On success, shown
-// holds the copy as the user knows it, path (when given, kPathSize long) its path, and the
-// result is 0; otherwise the errno of the first refusal (that of the world's own folder).
+// What goes into a new copy: write puts it into fd, flushed to the disk, and returns false with
+// errno set when it cannot. Where a fault's copy is written it runs in a signal handler.
+struct CopyContent {
+  bool (*write)(int fd, const void* context);
+  const void* context;
+};
+
+// Writes content to the first free recovery name (RecoveryName) in the first folder of plan
+// that takes it. The copy is created new, never through a link nor over a file: with the world
+// file's permissions beside it, 0600 elsewhere; a copy that fails part way is removed again.
+// On success, shown holds the copy as the user knows it, path (when given, kPathSize long) its
+// path, and the result is 0; otherwise the errno of the first refusal (that of the world's own
+// folder), and path the copy that was refused.
+int WriteCopyOf(const CopyPlan& plan, const CopyContent& content, char* shown,
+                std::size_t shown_size, char* path = nullptr);
+
+// WriteCopyOf with image, then whatever the world file holds past image's length.
 int WriteCopy(const CopyPlan& plan, const char* image, std::size_t length, char* shown,
               std::size_t shown_size, char* path = nullptr);
 
