@@ -137,6 +137,20 @@ TerminalPainter::TerminalPainter(TerminalStrings strings)
 
 // Erased cells show a blank of look where the terminal erases in the current background, or
 // where that background is the terminal's default; erases set no attribute.
+// A blank shows its background only: its foreground (and boldness) do not show unless reverse
+// video swaps them in. Blinking is kept apart, as some consoles show it as a bright background.
+bool TerminalPainter::BlanksAlike(const Look& a, const Look& b) {
+  return a.background == b.background && a.blink == b.blink && !a.reverse && !b.reverse;
+}
+
+// The look to print cell in: the one set already where the cell is a blank that shows alike in
+// it, which saves the colour change.
+TerminalPainter::Look TerminalPainter::PrintedLook(const Cell& cell) const {
+  const Look look = LookOf(cell);
+  if (Blank(cell) && shown_.look_known && BlanksAlike(shown_.look, look)) return shown_.look;
+  return look;
+}
+
 bool TerminalPainter::Erases(const Look& look) const {
   return !look.blink && !look.reverse &&
          (look.background < 0 || (strings_.erases_in_colour && strings_.tier != ColourTier::kNone));
@@ -351,16 +365,16 @@ bool TerminalPainter::Erase(const Page& page, int index, std::string& out) {
   const int column = index % kScreenColumns;
   int end = column;   // the run of cells the erase may cover
   int last = column;  // its last cell to be drawn
-  // Erased cells take the foreground too, so the run keeps to blanks of one look, and passes
-  // over cells already right only where they show that look already.
-  const Look look = LookOf(blank);
+  // Erased cells take the look set, so the run keeps to blanks that show alike in it, and
+  // passes over cells already right only where they are such blanks too.
+  const Look look = PrintedLook(blank);
   for (; end < kScreenColumns; ++end) {
     const int at = row * kScreenColumns + end;
     const Cell& cell = page.cells[at];
-    if (!Blank(cell) || !(LookOf(cell) == look)) break;
+    if (!Blank(cell) || !BlanksAlike(LookOf(cell), look)) break;
     if (!shown_.known[at] || !ShowAlike(shown_.cells[at], cell)) {
       last = end;
-    } else if (!(LookOf(shown_.cells[at]) == look)) {
+    } else if (!Blank(shown_.cells[at]) || !BlanksAlike(LookOf(shown_.cells[at]), look)) {
       break;
     }
   }
@@ -375,7 +389,7 @@ bool TerminalPainter::Erase(const Page& page, int index, std::string& out) {
   const Move past = Horizontal(row, column, last + 1);
   const std::size_t printed = static_cast<std::size_t>(last - column + 1);
   if (!past || erase->size() + past->size() >= printed) return false;
-  SetLook(LookOf(blank), out);
+  SetLook(look, out);
   out += *erase;
   const int erased_to = line_end ? kScreenColumns - 1 : last;
   ++erased_;
@@ -399,7 +413,7 @@ void TerminalPainter::DrawRun(const Page& page, const std::vector<int>& cells, S
                        index / kScreenColumns == shown_.row + 1;
     MoveTo(index / kScreenColumns, index % kScreenColumns, out);
     if (erase && !waits && Erase(page, index, out)) continue;
-    SetLook(LookOf(cell), out);
+    SetLook(PrintedLook(cell), out);
     AppendUtf8(out, Cp437ToUnicode(cell.code));
     shown_.cells[index] = cell;
     shown_.known.set(index);
@@ -428,7 +442,7 @@ void TerminalPainter::DrawRuns(const Page& page, const std::vector<int>& cells, 
       const Cell& cell = page.cells[index];
       const bool holds = last && LookOf(cell) == *last;
       const Move path = PathTo(index / kScreenColumns, index % kScreenColumns);
-      const std::size_t cost = (path ? path->size() : 1000) + LookChange(LookOf(cell)).size();
+      const std::size_t cost = (path ? path->size() : 1000) + LookChange(PrintedLook(cell)).size();
       if (next == runs.size() || (holds == held ? cost < cheapest : held)) {
         next = r;
         cheapest = cost;

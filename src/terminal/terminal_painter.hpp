@@ -86,6 +86,8 @@ class TerminalPainter {
 
   Runs RunsOf(const Page& page, const std::vector<int>& cells) const;
   Look LookOf(const Cell& cell) const;
+  static bool BlanksAlike(const Look& a, const Look& b);
+  Look PrintedLook(const Cell& cell) const;
   bool ShowAlike(const Cell& shown, const Cell& wanted) const;
   bool Erases(const Look& look) const;
   std::string LookChange(const Look& want) const;

@@ -267,6 +267,16 @@ TEST(TerminalPainter, TakesTheCheapestWayOnXterm) {
          p.cells[500] = shade;
        },
        70},
+      // Blanks show only their background: between words in one look they are printed in it,
+      // whatever their foreground, with one colour change for the row.
+      {"blanks of another foreground between words", [](Page&) {},
+       [](Page& p) {
+         const Cell word{'w', 14, false, 1, false};
+         const Cell gap{' ', 7, false, 1, false};
+         for (int column = 0; column < 12; ++column)
+           p.cells[5 * kScreenColumns + column] = column % 4 == 3 ? gap : word;
+       },
+       40},
       // The bottom cell in the colours in effect, the top one in others: the bottom one first,
       // so the colours change once.
       {"the colours in effect first",
