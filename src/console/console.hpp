@@ -20,6 +20,7 @@ namespace kvl {
 
 class ByteFile;
 class UniqueFd;
+struct FileIdentity;
 
 class Console {
  public:
@@ -87,6 +88,8 @@ class Console {
   bool WriteImageTo(FileNumber number, const UniqueFd& to, const std::string& head);
   // The path of an open file (for writing a companion file beside it).
   std::filesystem::path FilePath(FileNumber number) const;
+  // What an open file was when opened or last committed.
+  const FileIdentity& Identity(FileNumber number) const;
   bool IsOpen(FileNumber number) const;
   void CloseFile(FileNumber number);
 

@@ -88,6 +88,12 @@ std::filesystem::path Console::FilePath(FileNumber number) const {
   return it->second->path();
 }
 
+const FileIdentity& Console::Identity(FileNumber number) const {
+  const auto it = files_.find(number);
+  if (it == files_.end()) const_cast<Console*>(this)->RaiseError(kErrorBadFileNumber);
+  return it->second->identity();
+}
+
 // Closing a number that is not open is harmless, as it is on the classic consoles.
 void Console::CloseFile(FileNumber number) {
   files_.erase(number);

@@ -2,6 +2,7 @@
 #include "files/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,10 +37,14 @@ bool WriteAt(int fd, const char* data, std::size_t size, off_t offset) {
 
 // Copies the bytes of from past offset to the same offsets of to, one stretch of data at a
 // time: a file far larger than memory, mostly hole, copies quickly and stays small on disk.
-bool CopyTail(int from, off_t offset, int to) {
-  struct stat info {};
-  if (sys::Fstat(from, &info) != 0) return false;
-  const off_t end = info.st_size;
+// from's length is measured unless the caller knows it.
+bool CopyTail(int from, off_t offset, int to, std::optional<off_t> length) {
+  if (!length) {
+    struct stat info {};
+    if (sys::Fstat(from, &info) != 0) return false;
+    length = info.st_size;
+  }
+  const off_t end = *length;
   if (end <= offset) return true;
   std::vector<char> buffer(1 << 16);
   for (off_t at = offset; at < end;) {
@@ -66,15 +71,28 @@ bool CopyTail(int from, off_t offset, int to) {
   return sys::Truncate(to, end) == 0;
 }
 
-// The file a name finally stands for.
-fs::path ResolveLinks(fs::path path) {
+// The file a name finally stands for, link being the target of the link at it (if any).
+fs::path ResolveLinks(fs::path path, std::optional<std::string> link) {
   for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    const std::optional<std::string> target = LinkTarget(path);
-    if (!target) return path;
-    const fs::path next = *target;
+    if (!link) return path;
+    const fs::path next = *link;
     path = next.is_absolute() ? next : path.parent_path() / next;
+    link = LinkTarget(path);
   }
   ThrowFileError("save", path, ELOOP);
+}
+
+constexpr uid_t kUserUnknown = static_cast<uid_t>(-1);
+uid_t effective_user = kUserUnknown;
+
+// The effective user, asked at the first save of a process: the editor never changes it, but a
+// child forked off may take on another user before its first save, so it asks again.
+uid_t EffectiveUser() {
+  static const bool asked_again_after_fork =
+      pthread_atfork(nullptr, nullptr, [] { effective_user = kUserUnknown; }) == 0;
+  if (!asked_again_after_fork) return geteuid();
+  if (effective_user == kUserUnknown) effective_user = geteuid();
+  return effective_user;
 }
 
 // Makes a new name durable. The content is already in place when this runs, so a folder that
@@ -129,9 +147,10 @@ UniqueFd CreateSpare(const fs::path& folder, const fs::path& path, fs::path& spa
   return UniqueFd();
 }
 
-// A whole copy of the file open as fd, its first bytes being old_head, in the first of the
-// spare folders that takes it. Throws when none does.
-fs::path KeepOldFile(const UniqueFd& fd, const fs::path& path, const std::string& old_head) {
+// A whole copy of the file open as fd, old_length bytes long and its first bytes being
+// old_head, in the first of the spare folders that takes it. Throws when none does.
+fs::path KeepOldFile(const UniqueFd& fd, const fs::path& path, const std::string& old_head,
+                     off_t old_length) {
   std::string failure;
   for (const fs::path& folder : SpareFolders(path)) {
     std::error_code ignored;
@@ -139,7 +158,7 @@ fs::path KeepOldFile(const UniqueFd& fd, const fs::path& path, const std::string
     fs::path spare;
     UniqueFd copy = CreateSpare(folder, path, spare);
     const bool created = copy.valid();
-    if (created && WriteImage(copy, old_head, fd) && copy.Close()) {
+    if (created && WriteImage(copy, old_head, fd, old_length) && copy.Close()) {
       SyncFolder(folder);
       return spare;
     }
@@ -151,17 +170,16 @@ fs::path KeepOldFile(const UniqueFd& fd, const fs::path& path, const std::string
                                        failure + ")");
 }
 
-void SaveInPlace(const UniqueFd& fd, const fs::path& path, const std::string& head) {
-  struct stat info {};
-  if (sys::Fstat(fd.get(), &info) != 0) ThrowFileError("save", path, errno);
-  const off_t old_length = info.st_size;
+void SaveInPlace(const UniqueFd& fd, const struct stat& file, const fs::path& path,
+                 const std::string& head) {
+  const off_t old_length = file.st_size;
   CheckRoom(fd.get(), path, static_cast<off_t>(head.size()), old_length);
   std::string old_head(std::min<std::size_t>(head.size(), static_cast<std::size_t>(old_length)),
                        '\0');
   const ssize_t read = TransferAll(sys::Pread, fd.get(), old_head.data(), old_head.size(), 0);
   if (read < 0) ThrowFileError("save", path, errno);
   old_head.resize(static_cast<std::size_t>(read));
-  const fs::path spare = KeepOldFile(fd, path, old_head);
+  const fs::path spare = KeepOldFile(fd, path, old_head, old_length);
 
   if (WriteAt(fd.get(), head.data(), head.size(), 0) && sys::Sync(fd.get()) == 0) {
     sys::Unlink(spare.c_str());
@@ -202,9 +220,10 @@ class Temporary {
 
 }  // namespace
 
-bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tail) {
+bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tail,
+                std::optional<off_t> tail_length) {
   if (!WriteAt(fd.get(), head.data(), head.size(), 0)) return false;
-  if (tail.valid() && !CopyTail(tail.get(), static_cast<off_t>(head.size()), fd.get()))
+  if (tail.valid() && !CopyTail(tail.get(), static_cast<off_t>(head.size()), fd.get(), tail_length))
     return false;
   return sys::Sync(fd.get()) == 0;
 }
@@ -223,28 +242,28 @@ bool LockedElsewhere(const UniqueFd& fd) {
   return sys::Lock(fd.get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
-UniqueFd SaveFile(const UniqueFd& fd, const fs::path& path, const std::string& head,
-                  bool follow_link) {
-  struct stat info {};
-  if (sys::Fstat(fd.get(), &info) != 0) ThrowFileError("save", path, errno);
+UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const fs::path& path,
+                  const std::string& head, bool follow_link,
+                  const std::optional<std::string>& link) {
   // What the in-place write would refuse, the rename must not do either. A link put in the
   // world's place is replaced, never followed, so it is not looked through either.
   if (follow_link) CheckWritable(path);
-  if (info.st_nlink > 1) {
-    SaveInPlace(fd, path, head);
+  if (file.st_nlink > 1) {
+    SaveInPlace(fd, file, path, head);
     return UniqueFd();
   }
 
-  const fs::path target = follow_link ? ResolveLinks(path) : path;
+  const fs::path target = follow_link ? ResolveLinks(path, link) : path;
   Temporary made(target);
   if (!made.fd().valid()) {
     if (!FolderRefuses(errno)) ThrowFileError("save", path, errno);
-    SaveInPlace(fd, path, head);
+    SaveInPlace(fd, file, path, head);
     return UniqueFd();
   }
   // The owner first: a change of owner may clear the mode's set-id bits.
-  if ((geteuid() == 0 && sys::Chown(made.fd().get(), info.st_uid, info.st_gid) != 0) ||
-      sys::Chmod(made.fd().get(), info.st_mode & 07777) != 0 || !WriteImage(made.fd(), head, fd))
+  if ((EffectiveUser() == 0 && sys::Chown(made.fd().get(), file.st_uid, file.st_gid) != 0) ||
+      sys::Chmod(made.fd().get(), file.st_mode & 07777) != 0 ||
+      !WriteImage(made.fd(), head, fd, file.st_size))
     ThrowFileError("save", path, errno);
   // Locked before it takes the name, so another editor never finds the world unlocked; a file
   // system without locks goes without.

@@ -2,11 +2,13 @@
 // that replaces a file in one step where its folder allows it and writes in place otherwise.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +32,11 @@ ssize_t TransferAll(Transfer transfer, int fd, Data* data, std::size_t size, off
 }
 
 // Writes head at the start of fd, then whatever tail (when valid) holds past head.size() at
-// the same offsets, holes kept as holes, and flushes fd. Returns false with errno set when any
-// of it fails.
-bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tail);
+// the same offsets, holes kept as holes, and flushes fd. tail_length is tail's length where the
+// caller measured it and nothing wrote tail since; else it is measured. Returns false with
+// errno set when any of it fails.
+bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tail,
+                std::optional<off_t> tail_length = std::nullopt);
 
 // Takes the advisory lock (an open file description's, whole file, for writing) an editor holds
 // on the world it has open. False with errno set when another holds it (EAGAIN or EACCES) or
@@ -41,19 +45,22 @@ bool LockForEditing(const UniqueFd& fd);
 // Whether another open of the file holds that lock (fd may be open for reading only).
 bool LockedElsewhere(const UniqueFd& fd);
 
-// Saves head over the regular file open as fd under path: the bytes past head.size() stay.
-// Where the folder takes a temporary file, the new image goes there, gets the file's mode
-// (and, for root, its owner and group), is flushed and renamed over the file, so a failure
-// leaves every old byte; the rename goes to the file a symbolic link at path stands for when
-// follow_link is set, else over the name itself. Where the folder refuses the temporary file,
-// or the file has other hard links, head is written in place: only after what can be checked
-// beforehand (the file-size limit, room on the disk) and with a whole copy of the old file kept
-// elsewhere until the new bytes are flushed; a write that fails part way puts the old bytes
-// back. A file the user may no longer write is not saved either way. Returns the new file,
-// open for reading and writing, when the file was replaced (invalid when it was written in
-// place). Throws RuntimeError with its reason on failure, saying where the old file is when it
-// could not be put back; no temporary file remains.
-UniqueFd SaveFile(const UniqueFd& fd, const std::filesystem::path& path, const std::string& head,
-                  bool follow_link);
+// Saves head over the regular file open as fd under path, file being its status (fstat) with
+// nothing written to it since: the bytes past head.size() stay. Where the folder takes a
+// temporary file, the new image goes there, gets the file's mode (and, for root, its owner and
+// group), is flushed and renamed over the file, so a failure leaves every old byte; the rename
+// goes to the file a symbolic link at path stands for when follow_link is set (link: the
+// target of the link at path as just read, nothing when path is no link), else over the name
+// itself. Where the folder refuses the temporary file, or the file has other hard links, head
+// is written in place: only after what can be checked beforehand (the file-size limit, room on
+// the disk) and with a whole copy of the old file kept elsewhere until the new bytes are
+// flushed; a write that fails part way puts the old bytes back. A file the user may no longer
+// write is not saved either way. Returns the new file, open for reading and writing, when the
+// file was replaced (invalid when it was written in place). Throws RuntimeError with its reason
+// on failure, saying where the old file is when it could not be put back; no temporary file
+// remains.
+UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const std::filesystem::path& path,
+                  const std::string& head, bool follow_link,
+                  const std::optional<std::string>& link);
 
 }  // namespace kvl

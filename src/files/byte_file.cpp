@@ -152,27 +152,42 @@ void ByteFile::Write(off_t offset, const std::string& bytes) {
 }
 
 void ByteFile::Commit(off_t offset, const std::string& bytes, bool even_if_changed) {
-  if (!even_if_changed && ChangedOnDisk())
+  // One look at the file serves the check and the save: nothing writes it in between.
+  struct stat file {};
+  if (sys::Fstat(fd_.get(), &file) != 0) ThrowFileError("save", path_, errno);
+  const Compared compared =
+      even_if_changed ? Compared::kNameUnseen : CompareWithSeen(seen_, file, path_);
+  if (compared == Compared::kChanged)
     throw RuntimeError(kErrorFileIo, ChangedOnDiskSince(path_, saved_));
+  // A link put in the world's place since is replaced, never followed.
+  const bool follow_link = !even_if_changed || seen_.link.has_value();
+  std::optional<std::string> link;  // at the name, where it is followed
+  if (follow_link) link = compared == Compared::kSame ? seen_.link : LinkTarget(path_);
   // What comes before the range, then the range; the rest is kept from the file as it is.
   std::string head(static_cast<std::size_t>(offset), '\0');
   Read(0, head);
   head += bytes;
   ahead_at_ = -1;
-  // A link put in the world's place since is replaced, never followed.
-  UniqueFd replaced = SaveFile(fd_, path_, head, !even_if_changed || seen_.link.has_value());
+  UniqueFd replaced = SaveFile(fd_, file, path_, head, follow_link, link);
+  const bool renamed = replaced.valid();
   // The new file is the one the temporary became: no second open that could fail after it.
-  if (replaced.valid()) fd_ = std::move(replaced);
+  if (renamed) fd_ = std::move(replaced);
   saved_ = true;
   try {
-    seen_ = IdentityOf(fd_, path_);
+    // The name holds the link it held where the save went through it or wrote in place; a
+    // rename over the name itself left a plain file there.
+    if (!follow_link && !renamed) link = LinkTarget(path_, "open");
+    if (sys::Fstat(fd_.get(), &file) != 0) ThrowFileError("open", path_, errno);
+    seen_ = IdentityOf(file, std::move(link));
   } catch (const RuntimeError&) {
     // Saved all the same; the next save finds the name changed and says so.
   }
 }
 
 bool ByteFile::ChangedOnDisk() const {
-  return ChangedSince(seen_, fd_, path_);
+  struct stat file {};
+  return sys::Fstat(fd_.get(), &file) != 0 ||
+         CompareWithSeen(seen_, file, path_) == Compared::kChanged;
 }
 
 std::size_t ByteFile::Size() const {

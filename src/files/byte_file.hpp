@@ -57,6 +57,8 @@ class ByteFile {
 
   bool IsOpen() const { return fd_.valid(); }
   const std::filesystem::path& path() const { return path_; }
+  // What the file was when opened or last committed.
+  const FileIdentity& identity() const { return seen_; }
 
  private:
   ByteFile(UniqueFd fd, std::filesystem::path path);

@@ -3,6 +3,7 @@
 // from the one it opened.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -29,9 +30,18 @@ std::optional<std::string> LinkTarget(const std::filesystem::path& path,
 
 // The identity of the file open as fd under path. Throws RuntimeError on failure.
 FileIdentity IdentityOf(const UniqueFd& fd, const std::filesystem::path& path);
+// The identity of a file whose status (fstat) is file, at a name holding link.
+FileIdentity IdentityOf(const struct stat& file, std::optional<std::string> link);
 
-// Whether what stands at path now, or the file open as fd, differs from seen. A name where
-// nothing stands any more is no change: the save then fails for that reason of its own.
-bool ChangedSince(const FileIdentity& seen, const UniqueFd& fd, const std::filesystem::path& path);
+enum class Compared {
+  kChanged,     // the name, or the file, is not what was seen
+  kSame,        // the name stands for the file seen, as it was, through the link seen (if any)
+  kNameUnseen,  // nothing could be looked at at the name
+};
+// How what stands at path now, and the file whose status (fstat) is file, compare with seen.
+// A name where nothing stands any more is no change: the save then fails for that reason of
+// its own.
+Compared CompareWithSeen(const FileIdentity& seen, const struct stat& file,
+                         const std::filesystem::path& path);
 
 }  // namespace kvl

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "files/file_errors.hpp"
+#include "files/file_identity.hpp"
 #include "format/world_format.hpp"
 #include "shell/recovery.hpp"
 #include "shell/safe_copy.hpp"
@@ -329,10 +330,9 @@ void Journal::Begin() {
 
 // The world file's identity: a save that renames a new file into place changes it.
 void Journal::NoteWorldFile() {
-  struct stat info {};
-  if (stat(record_.world.c_str(), &info) != 0) return;
-  record_.device = info.st_dev;
-  record_.inode = info.st_ino;
+  const FileIdentity& world = editor_.console().Identity(kWorldFileNumber);
+  record_.device = world.device;
+  record_.inode = world.inode;
 }
 
 void Journal::Hand(bool write, JournalRecord record) {

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <functional>
+#include <vector>
 
 #include "console/console_fixture.hpp"
 #include "support/child_process.hpp"
@@ -59,6 +60,56 @@ TEST_F(ConsoleTest, CommitKeepsTheModeAndASymbolicLink) {
   EXPECT_EQ(dir.Read("real/T.KVL"), "new");
   EXPECT_EQ(ModeOf(dir / "real/T.KVL"), 0640u);
   EXPECT_EQ(dir.Listing(), "L.KVL real");
+}
+
+// What a save leaves at the name is the file as saved: no change on disk, and the next save
+// goes the same way, whether it renamed, went through a link or wrote in place.
+TEST_F(ConsoleTest, AfterASaveTheNameIsNoChangeAndSavesAgain) {
+  const auto link_to = [](const char* target) {
+    return [target](const TempDir& d) {
+      fs::rename(d / "W.KVL", d / target);
+      fs::create_symlink(target, d / "W.KVL");
+    };
+  };
+  const auto hard_links = [](std::vector<const char*> names) {
+    return [names](const TempDir& d) {
+      for (const char* name : names) fs::create_hard_link(d / "W.KVL", d / name);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> before_open, after_open;
+    bool forced;  // the first save writes over a change on disk
+    const char* written;
+    bool linked;  // the name is a link when both saves are done
+  };
+  const Case cases[] = {
+      {"Renamed", hard_links({}), hard_links({}), false, "W.KVL", false},
+      {"ThroughALink", link_to("T.KVL"), hard_links({}), false, "T.KVL", true},
+      {"InPlaceForAHardLink", hard_links({"OTHER"}), hard_links({}), false, "OTHER", false},
+      // Over a change, in place: the name is now a link to another name of the same file.
+      {"ForcedInPlaceUnderALinkPutAtTheName", hard_links({"OTHER", "THIRD"}),
+       [](const TempDir& d) {
+         fs::remove(d / "W.KVL");
+         fs::create_symlink("OTHER", d / "W.KVL");
+       },
+       true, "OTHER", true},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    d.Write("W.KVL", "old");
+    c.before_open(d);
+    ScriptedPort script;
+    Console user(script, d.path());
+    user.OpenByteFile("W.KVL", FileNumber{1});
+    c.after_open(d);
+    EXPECT_EQ(user.ChangedOnDisk(FileNumber{1}), c.forced) << c.name;
+    user.CommitBytes(FileNumber{1}, 1, "new", c.forced);
+    EXPECT_FALSE(user.ChangedOnDisk(FileNumber{1})) << c.name;
+    user.CommitBytes(FileNumber{1}, 1, "two");
+    EXPECT_EQ(d.Read(c.written), "two") << c.name;
+    EXPECT_EQ(fs::is_symlink(d / "W.KVL"), c.linked) << c.name;
+  }
 }
 
 TEST_F(ConsoleTest, NewFileGetsTheUmaskModeAndKeepsItThroughACommit) {
