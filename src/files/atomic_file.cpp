@@ -2,7 +2,6 @@
 #include "files/atomic_file.hpp"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,19 +79,6 @@ fs::path ResolveLinks(fs::path path, std::optional<std::string> link) {
     link = LinkTarget(path);
   }
   ThrowFileError("save", path, ELOOP);
-}
-
-constexpr uid_t kUserUnknown = static_cast<uid_t>(-1);
-uid_t effective_user = kUserUnknown;
-
-// The effective user, asked at the first save of a process: the editor never changes it, but a
-// child forked off may take on another user before its first save, so it asks again.
-uid_t EffectiveUser() {
-  static const bool asked_again_after_fork =
-      pthread_atfork(nullptr, nullptr, [] { effective_user = kUserUnknown; }) == 0;
-  if (!asked_again_after_fork) return geteuid();
-  if (effective_user == kUserUnknown) effective_user = geteuid();
-  return effective_user;
 }
 
 // Makes a new name durable. The content is already in place when this runs, so a folder that
@@ -261,7 +247,7 @@ UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const fs::path& p
     return UniqueFd();
   }
   // The owner first: a change of owner may clear the mode's set-id bits.
-  if ((EffectiveUser() == 0 && sys::Chown(made.fd().get(), file.st_uid, file.st_gid) != 0) ||
+  if ((geteuid() == 0 && sys::Chown(made.fd().get(), file.st_uid, file.st_gid) != 0) ||
       sys::Chmod(made.fd().get(), file.st_mode & 07777) != 0 ||
       !WriteImage(made.fd(), head, fd, file.st_size))
     ThrowFileError("save", path, errno);
