@@ -36,8 +36,8 @@ bool WriteAt(int fd, const char* data, std::size_t size, off_t offset) {
 
 // Copies the bytes of from past offset to the same offsets of to, one stretch of data at a
 // time: a file far larger than memory, mostly hole, copies quickly and stays small on disk.
-// from's length is measured unless the caller knows it.
-bool CopyTail(int from, off_t offset, int to, std::optional<off_t> length) {
+// from's length is measured unless the caller knows it. The bytes pass through buffer.
+bool CopyTail(int from, off_t offset, int to, std::optional<off_t> length, std::span<char> buffer) {
   if (!length) {
     struct stat info {};
     if (sys::Fstat(from, &info) != 0) return false;
@@ -45,7 +45,6 @@ bool CopyTail(int from, off_t offset, int to, std::optional<off_t> length) {
   }
   const off_t end = *length;
   if (end <= offset) return true;
-  std::vector<char> buffer(1 << 16);
   for (off_t at = offset; at < end;) {
     off_t data = sys::Seek(from, at, SEEK_DATA);
     if (data < 0 && errno == ENXIO) break;  // nothing but hole up to the end
@@ -208,10 +207,17 @@ class Temporary {
 
 bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tail,
                 std::optional<off_t> tail_length) {
-  if (!WriteAt(fd.get(), head.data(), head.size(), 0)) return false;
-  if (tail.valid() && !CopyTail(tail.get(), static_cast<off_t>(head.size()), fd.get(), tail_length))
+  // Large stretches of a tail go in few calls.
+  std::vector<char> buffer(1 << 16);
+  return WriteImage(fd.get(), head.data(), head.size(), tail.get(), tail_length, buffer);
+}
+
+bool WriteImage(int fd, const char* head, std::size_t length, int tail,
+                std::optional<off_t> tail_length, std::span<char> buffer) {
+  if (!WriteAt(fd, head, length, 0)) return false;
+  if (tail >= 0 && !CopyTail(tail, static_cast<off_t>(length), fd, tail_length, buffer))
     return false;
-  return sys::Sync(fd.get()) == 0;
+  return sys::Sync(fd) == 0;
 }
 
 bool LockForEditing(const UniqueFd& fd) {

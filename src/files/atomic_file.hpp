@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ ssize_t TransferAll(Transfer transfer, int fd, Data* data, std::size_t size, off
 // errno set when any of it fails.
 bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tail,
                 std::optional<off_t> tail_length = std::nullopt);
+// The same without allocating (a fault's recovery copy is written in a signal handler): head of
+// length bytes, tail a descriptor (negative: none), the tail's bytes passing through buffer.
+bool WriteImage(int fd, const char* head, std::size_t length, int tail,
+                std::optional<off_t> tail_length, std::span<char> buffer);
 
 // Takes the advisory lock (an open file description's, whole file, for writing) an editor holds
 // on the world it has open. False with errno set when another holds it (EAGAIN or EACCES) or

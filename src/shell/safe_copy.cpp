@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/atomic_file.hpp"
 #include "files/file_errors.hpp"
 #include "shell/recovery.hpp"
 
@@ -66,33 +67,6 @@ void MakeFolder(const char* folder) {
   mkdir(path, 0700);
 }
 
-bool WriteAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// What the world file holds past offset, appended to the copy at to.
-bool CopyTail(int world, std::size_t offset, int to) {
-  if (world < 0 || lseek(world, static_cast<off_t>(offset), SEEK_SET) < 0) return true;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = read(world, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (!WriteAll(to, buffer, static_cast<std::size_t>(n))) return false;
-  }
-}
-
 void FlushFolder(const char* folder) {
   const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -113,8 +87,9 @@ bool WriteImageAndTail(int fd, const void* context) {
   const int world = open(content.world, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat info {};
   const bool tail = world >= 0 && fstat(world, &info) == 0 && S_ISREG(info.st_mode);
-  const bool written = WriteAll(fd, content.image, content.length) &&
-                       (!tail || CopyTail(world, content.length, fd)) && fsync(fd) == 0;
+  char buffer[8192];  // on the fault's own stack, which is small
+  const bool written =
+      WriteImage(fd, content.image, content.length, tail ? world : -1, info.st_size, buffer);
   const int error = errno;
   if (world >= 0) close(world);
   errno = error;
