@@ -3,8 +3,8 @@
 // player, and what a save must write. It starts from a world file as the editor opens it. In
 // extended mode it also holds the board on view, the selection and the clipboard, the blocks and
 // fills, pick, the character chart, text, box lines, replace and pastes (extended_model.hpp
-// has their rules); undo, redo and the mouse it leaves to the editor, taking the state they
-// leave (TakesTheEditorsState).
+// has their rules); after undo, redo and the mouse it takes the state the editor leaves, once
+// the cells an undo or redo gave are judged against the ones before each key (history_model.hpp).
 #pragma once
 
 #include <algorithm>
@@ -189,8 +189,11 @@ class EditorModel {
   Selecting selecting = Selecting::kNone;
   int corner_row = 0, corner_column = 0, end_row = 0, end_column = 0;
   Copied clipboard;
-  // The editor's own undo, redo or mouse ran: the model takes the state they leave.
+  // The editor's own undo, redo or mouse ran: the model takes the state they leave, after the
+  // cells of an undo or redo are judged.
   bool takes_editors_state = false;
+  enum class HistoryKey { kNone, kUndo, kRedo };
+  HistoryKey history_key = HistoryKey::kNone;
   std::optional<Corners> Selection() const;
 
  private:

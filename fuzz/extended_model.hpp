@@ -314,6 +314,7 @@ inline bool EditorModel::ExtendedCommand(const std::string& key) {
   };
   if (is("uU\x1A") || is("rR\x19")) {
     takes_editors_state = true;
+    history_key = is("uU\x1A") ? HistoryKey::kUndo : HistoryKey::kRedo;
     return true;
   }
   if (scan) {

@@ -7,9 +7,10 @@
 // world and the bytes past it, and leave the world file as it was. The same keys then run in
 // extended mode, held to the model's extended mode before every key in the same way (also the
 // board on view, what the keys do, the selection, the clipboard, the chart's code, the text
-// column and the line style), where the block keys, writing, pastes and the mouse work too; the
-// history must then lead back to the world as opened and forward again, and no board may hold
-// more than one player.
+// column and the line style), where the block keys, writing, pastes and the mouse work too. Each
+// undo and redo must give back cells the world had before an earlier key, as history_model.hpp
+// says which; the history must then lead back to the world as opened and forward again, and no
+// board may hold more than one player.
 //
 // The input is a stream of events:
 //   0x00 s      an extended key: code 0 and the scan code s
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/port.hpp"
@@ -38,6 +40,7 @@
 #include "editor_view.hpp"
 #include "extended/extended_editor.hpp"
 #include "format/world_format.hpp"
+#include "history_model.hpp"
 #include "keys/key_map.hpp"
 #include "require.hpp"
 #include "shell/headless_start.hpp"
@@ -161,6 +164,7 @@ class CheckedPort : public kvl::test::ScriptedPort {
     if (!model_ && editor_->LoadStatus == 1) {
       model_.emplace(World());
       model_->extended = extended_ != nullptr;
+      if (model_->extended) history_.emplace(model_->cells);
     }
     if (!model_) return;
     if (open_number_) {
@@ -173,8 +177,12 @@ class CheckedPort : public kvl::test::ScriptedPort {
     const bool entry_open = model_->entry != kvl::fuzz::EditorModel::Entry::kNone;
     Require(entry_open ? !polled : polled || over_board,
             "line input where the model has none, or none where it has");
-    if (model_->takes_editors_state) TakeEditorsState();
+    if (model_->takes_editors_state) {
+      if (model_->history_key != kvl::fuzz::EditorModel::HistoryKey::kNone) CheckHistoryKey();
+      TakeEditorsState();
+    }
     CheckState();
+    if (history_) history_->Note(model_->cells);
     if (model_->Saves() != saves_seen_) {
       saves_seen_ = model_->Saves();
       Require(File() == model_->File(), "the saved file");
@@ -238,11 +246,28 @@ class CheckedPort : public kvl::test::ScriptedPort {
       Require(state.chart_code == model.chart_code, "the chart's code");
   }
 
+  __attribute__((no_sanitize("coverage"))) void ReadEditorsCells(std::vector<Record>& cells) const {
+    for (int i = 1; i <= kvl::fuzz::kRecords; ++i) cells[i] = kvl::fuzz::CellOf(*editor_, i);
+  }
+
+  // The cells an undo or redo left, held to those the model had before the keys.
+  void CheckHistoryKey() {
+    using HistoryKey = kvl::fuzz::EditorModel::HistoryKey;
+    editors_cells_.resize(model_->cells.size());
+    ReadEditorsCells(editors_cells_);
+    if (model_->history_key == HistoryKey::kUndo) {
+      history_->Undone(editors_cells_);
+    } else {
+      history_->Redone(editors_cells_);
+    }
+    model_->history_key = HistoryKey::kNone;
+  }
+
   // After undo, redo or a mouse report the model goes on from what the editor left.
   void TakeEditorsState() {
     kvl::fuzz::EditorModel& model = *model_;
     model.takes_editors_state = false;
-    for (int i = 1; i <= kvl::fuzz::kRecords; ++i) model.cells[i] = kvl::fuzz::CellOf(*editor_, i);
+    ReadEditorsCells(model.cells);
     model.cursor_row = static_cast<int>(editor_->CursorRow);
     model.cursor_column = static_cast<int>(editor_->CursorColumn);
     model.pattern = static_cast<int>(editor_->CurrentPattern);
@@ -284,6 +309,8 @@ class CheckedPort : public kvl::test::ScriptedPort {
   kvl::UnsavedWorld* unsaved_ = nullptr;
   const kvl::ExtendedEditor* extended_ = nullptr;
   std::optional<kvl::fuzz::EditorModel> model_;
+  std::optional<kvl::fuzz::HistoryModel> history_;  // extended mode
+  std::vector<Record> editors_cells_;
   bool open_number_ = false;
   int saves_seen_ = 0;
 };
