@@ -54,8 +54,8 @@ kvl::TempFolder CopyFolder() {
   try {
     return kvl::TempFolder("kvlrender", parent);
   } catch (const std::system_error& failure) {
-    throw RenderError(kExitOutput, "cannot create a temporary folder in " + parent.string() +
-                                       ": " + failure.code().message());
+    throw RenderError(kExitOutput, "cannot create a temporary folder in " + parent.string() + ": " +
+                                       failure.code().message());
   }
 }
 

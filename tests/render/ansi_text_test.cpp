@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/coloured_text.hpp"
 #include "base/cp437.hpp"
+#include "console/coloured_text.hpp"
 #include "render/cell_print.hpp"
 
 namespace kvlrender {

@@ -250,7 +250,9 @@ TEST_P(ChangedOnDisk, ExtendedModeWarnsThenASecondSWritesOver) {
     const std::string where = std::string(c.name) + " then " + std::to_string(second.idle);
     if (!second.written) {
       c.check(s.dir, s.world);
-      EXPECT_EQ(info, " EDIT.KVL changed on disk: S again within 5 s writes over it              H help") << where;
+      EXPECT_EQ(info,
+                " EDIT.KVL changed on disk: S again within 5 s writes over it              H help")
+          << where;
       continue;
     }
     // Written at the name: through a link the user had, over one put in the world's place.
