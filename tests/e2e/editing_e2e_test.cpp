@@ -26,10 +26,13 @@ std::string Record(const std::string& file, int column) {
   return file.size() < at + kCellRecordSize ? "" : file.substr(at, kCellRecordSize);
 }
 
+// A blank shows only its background, so its foreground is not part of how it looks (the
+// terminal may print it in whatever foreground is set).
 std::string Shown(const ScreenCell& cell) {
-  return "U+" + std::to_string(static_cast<unsigned>(cell.glyph)) + " " +
-         std::to_string(cell.foreground) + "/" + std::to_string(cell.background) +
-         (cell.blink ? " blink" : "");
+  const bool blank = cell.glyph == U' ' || cell.glyph == 0;
+  return "U+" + std::to_string(static_cast<unsigned>(blank ? U' ' : cell.glyph)) + " " +
+         (blank ? std::string("-") : std::to_string(cell.foreground)) + "/" +
+         std::to_string(cell.background) + (cell.blink ? " blink" : "");
 }
 
 std::string Looks(char32_t glyph, int foreground, int background, bool blink = false) {
