@@ -80,14 +80,6 @@ fs::path ResolveLinks(fs::path path, std::optional<std::string> link) {
   ThrowFileError("save", path, ELOOP);
 }
 
-// Makes a new name durable. The content is already in place when this runs, so a folder that
-// cannot be flushed is not reported as a failed write.
-void SyncFolder(const fs::path& folder) {
-  const UniqueFd fd(
-      sys::Open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) sys::Sync(fd.get());
-}
-
 // The folder refuses new files; writing the file itself may still work.
 bool FolderRefuses(int error_number) {
   return error_number == EACCES || error_number == EPERM || error_number == EROFS;
@@ -144,7 +136,7 @@ fs::path KeepOldFile(const UniqueFd& fd, const fs::path& path, const std::string
     UniqueFd copy = CreateSpare(folder, path, spare);
     const bool created = copy.valid();
     if (created && WriteImage(copy, old_head, fd, old_length) && copy.Close()) {
-      SyncFolder(folder);
+      SyncFolder(folder.c_str());
       return spare;
     }
     if (failure.empty()) failure = FileFailure("write", spare, errno);
@@ -220,6 +212,13 @@ bool WriteImage(int fd, const char* head, std::size_t length, int tail,
   return sys::Sync(fd) == 0;
 }
 
+void SyncFolder(const char* folder) {
+  const int fd = sys::Open(*folder == '\0' ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  sys::Sync(fd);
+  sys::Close(fd);
+}
+
 bool LockForEditing(const UniqueFd& fd) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
@@ -262,7 +261,7 @@ UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const fs::path& p
   LockForEditing(made.fd());
   if (sys::Rename(made.name().c_str(), target.c_str()) != 0) ThrowFileError("save", path, errno);
   UniqueFd replaced = made.Release();
-  SyncFolder(target.parent_path());
+  SyncFolder(target.parent_path().c_str());
   return replaced;
 }
 

@@ -43,6 +43,11 @@ bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tai
 bool WriteImage(int fd, const char* head, std::size_t length, int tail,
                 std::optional<off_t> tail_length, std::span<char> buffer);
 
+// Makes a new name in folder ("" for the current one) durable. The content is already in place when
+// this runs, so a folder that cannot be flushed is not reported as a failed write. Allocates
+// nothing.
+void SyncFolder(const char* folder);
+
 // Takes the advisory lock (an open file description's, whole file, for writing) an editor holds
 // on the world it has open. False with errno set when another holds it (EAGAIN or EACCES) or
 // the file system has no such locks.

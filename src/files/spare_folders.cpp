@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -33,12 +34,18 @@ std::vector<fs::path> SpareFolders(const fs::path& path) {
   return folders;
 }
 
-void MakeFolder(const fs::path& folder) {
-  fs::path made;
-  for (const fs::path& part : folder) {
-    made /= part;
-    mkdir(made.c_str(), 0700);
+void MakeFolder(const char* folder) {
+  char path[PATH_MAX];
+  std::size_t length = 0;
+  for (const char* c = folder; *c != '\0' && length + 1 < sizeof path; ++c) {
+    if (*c == '/' && length > 0) {
+      path[length] = '\0';
+      mkdir(path, 0700);
+    }
+    path[length++] = *c;
   }
+  path[length] = '\0';
+  mkdir(path, 0700);
 }
 
 }  // namespace kvl

@@ -15,7 +15,11 @@ std::optional<std::filesystem::path> StateFolder();
 // the temporary folder.
 std::vector<std::filesystem::path> SpareFolders(const std::filesystem::path& path);
 
-// Makes folder and the folders above it, private (0700) where this makes them.
-void MakeFolder(const std::filesystem::path& folder);
+// Makes folder and the folders above it, private (0700) where this makes them. Allocates
+// nothing, so that a fault's recovery copy may call it from a signal handler.
+void MakeFolder(const char* folder);
+inline void MakeFolder(const std::filesystem::path& folder) {
+  MakeFolder(folder.c_str());
+}
 
 }  // namespace kvl

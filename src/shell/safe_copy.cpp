@@ -52,28 +52,6 @@ bool CopyName(const CopyPlan& plan, int folder, int number, char* out, std::size
          Append(out, size, plan.name) && Append(out, size, digits);
 }
 
-// The folder and those above it, made private where this makes them.
-void MakeFolder(const char* folder) {
-  char path[CopyPlan::kPathSize];
-  std::size_t length = 0;
-  for (const char* c = folder; *c != '\0' && length + 1 < sizeof path; ++c) {
-    if (*c == '/' && length > 0) {
-      path[length] = '\0';
-      mkdir(path, 0700);
-    }
-    path[length++] = *c;
-  }
-  path[length] = '\0';
-  mkdir(path, 0700);
-}
-
-void FlushFolder(const char* folder) {
-  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 // The image and the world file's tail, for WriteCopy.
 struct ImageAndTail {
   const char* world;
@@ -147,7 +125,7 @@ int WriteCopyOf(const CopyPlan& plan, const CopyContent& content, char* shown,
       error = errno;
     }
     if (written) {
-      FlushFolder(plan.folders[folder]);
+      SyncFolder(plan.folders[folder]);
       shown[0] = '\0';
       const char* name = copy + std::strlen(plan.folders[folder]) + 1;
       Append(shown, shown_size, plan.shown[folder]);
