@@ -13,4 +13,9 @@ inline long ToWhole(double value) {
   return std::lrint(value);
 }
 
+// The same as an int, for a value already known to be a row, column, board or code.
+inline int Whole(double value) {
+  return static_cast<int>(ToWhole(value));
+}
+
 }  // namespace kvl

@@ -10,10 +10,6 @@
 namespace kvl {
 namespace {
 
-int Whole(float value) {
-  return static_cast<int>(ToWhole(value));
-}
-
 // The player's cell: no block or fill writes it.
 int PlayerCell(Editor& e) {
   return CheckedCellIndex(e.console(), e.PlayerCellIndex);

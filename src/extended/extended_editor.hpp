@@ -32,6 +32,9 @@ class ExtendedEditor {
   void StartHistory();  // the world on view is the start and the saved one
   void BeginStep();     // opens a step (one operation)
   void CommitStep();    // closes it, kept when it changed the world
+  // The step so far is closed, and what follows is a new one (another key in line mode, the
+  // end of a paste or a drag).
+  void SplitStep();
   void UndoStep();
   void RedoStep();
   void NoteSaved();  // the world in memory is now the file's
@@ -99,8 +102,6 @@ class ExtendedEditor {
   // D: single lines, double lines, off; the arrows draw box lines while on.
   void CycleLineMode();
   void LineMove(int row_step, int column_step);
-  // Another key in line mode: the stroke so far is one step, and what follows a new one.
-  void EndLineStroke();
   // W: every cell of the board on view that looks like the one under the cursor becomes the
   // current item in the current colours; one step.
   void ReplaceLikeCursor();
@@ -158,11 +159,9 @@ class ExtendedEditor {
   // one step until it ends: the stroke so far is closed first, and goes on as a new step after.
   template <typename Operation>
   void OwnStep(Operation operation) {
-    CommitStep();
-    BeginStep();
+    SplitStep();
     if (const std::optional<Block> written = operation()) DrawBlock(*written);
-    CommitStep();
-    BeginStep();
+    SplitStep();
   }
 };
 

@@ -22,6 +22,11 @@ void ExtendedEditor::CommitStep() {
   if (history_.Commit(e_)) state_.clipboard_on_view = false;
 }
 
+void ExtendedEditor::SplitStep() {
+  CommitStep();
+  BeginStep();
+}
+
 void ExtendedEditor::UndoStep() {
   const float board = e_.CurrentBoard;
   ShowRestoredStep(history_.Undo(e_), board);

@@ -73,8 +73,7 @@ void ExtendedEditor::DragTo(int row, int column) {
 
 void ExtendedEditor::ReleaseMouse() {
   if (state_.mouse_dragging) {
-    CommitStep();  // the drag's step; a draw-mode stroke goes on as a new one
-    BeginStep();
+    SplitStep();  // the drag's step; a draw-mode stroke goes on as a new one
   }
   state_.mouse_dragging = false;
 }

@@ -11,10 +11,6 @@ namespace {
 
 constexpr int kTabWidth = 8;
 
-int Whole(float value) {
-  return static_cast<int>(ToWhole(value));
-}
-
 }  // namespace
 
 bool ExtendedEditor::WriteCell(int row, int column, unsigned char code) {
@@ -37,16 +33,14 @@ void ExtendedEditor::MoveCursorOnly(int row, int column) {
 
 // The run of typing is a step of its own, also in draw mode, whose stroke goes on after it.
 void ExtendedEditor::EnterTextMode() {
-  CommitStep();
-  BeginStep();
+  SplitStep();
   state_.key_state = KeyState::kText;
   state_.text_column = Whole(e_.CursorColumn);
 }
 
 void ExtendedEditor::LeaveTextMode() {
   state_.key_state = KeyState::kEditing;
-  CommitStep();
-  BeginStep();
+  SplitStep();
 }
 
 // Typing skips over the player's cell; at the last column the cursor stays and the next
@@ -78,8 +72,7 @@ void ExtendedEditor::TypeLineEnd() {
 }
 
 void ExtendedEditor::TypePaste(const std::string& text) {
-  CommitStep();
-  BeginStep();
+  SplitStep();
   const int text_column = state_.text_column;
   state_.text_column = Whole(e_.CursorColumn);
   for (const char c : text) {
@@ -97,28 +90,20 @@ void ExtendedEditor::TypePaste(const std::string& text) {
   }
   // In text mode a line end still goes back to where the typing began.
   if (state_.key_state == KeyState::kText) state_.text_column = text_column;
-  CommitStep();
-  BeginStep();
+  SplitStep();
 }
 
 void ExtendedEditor::CycleLineMode() {
   if (state_.key_state != KeyState::kLines) {
-    CommitStep();
-    BeginStep();
+    SplitStep();
     state_.key_state = KeyState::kLines;
     state_.line_style = LineStyle::kSingle;
   } else if (state_.line_style == LineStyle::kSingle) {
     state_.line_style = LineStyle::kDouble;
   } else {
     state_.key_state = KeyState::kEditing;
-    CommitStep();
-    BeginStep();
+    SplitStep();
   }
-}
-
-void ExtendedEditor::EndLineStroke() {
-  CommitStep();
-  BeginStep();
 }
 
 // The cell left and the cell entered are joined: each gets the arm towards the other.

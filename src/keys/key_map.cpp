@@ -118,7 +118,7 @@ constexpr KeyBinding kKeyMap[] = {
     {kExtended, kOnBoard, "dD", "", kNothing, nullptr, kFlagAny,
      [](Target& t) { t.x->CycleLineMode(); }, kEndsPass},
     {kExtended, kLines, "", "", Also::kAnyKey, nullptr, kFlagAny,
-     [](Target& t) { t.x->EndLineStroke(); }, kGoesOn},
+     [](Target& t) { t.x->SplitStep(); }, kGoesOn},
 
     // The character chart and the key help stand over the board until they close.
     {kExtended, kChart, "", kLeft, kNothing, nullptr, kFlagAny,
@@ -253,7 +253,7 @@ constexpr MouseBinding kMouseMap[] = {
     {kText, MouseReport::kPress, MouseRegion::kAnywhere, MouseReport::kNone,
      [](ExtendedEditor& x, const MouseReport&, int) { x.LeaveTextMode(); }},
     {kLines, MouseReport::kPress, MouseRegion::kAnywhere, MouseReport::kNone,
-     [](ExtendedEditor& x, const MouseReport&, int) { x.EndLineStroke(); }},
+     [](ExtendedEditor& x, const MouseReport&, int) { x.SplitStep(); }},
     {kOnBoard, MouseReport::kPress, MouseRegion::kAnywhere, MouseReport::kNone,
      [](ExtendedEditor& x, const MouseReport&, int) { x.EndDrag(); }},
     {kOnBoard, MouseReport::kPress, MouseRegion::kBoard, MouseReport::kLeft,
