@@ -47,12 +47,6 @@ struct CrashImage {
 };
 CrashImage g_crash;
 
-void AppendNote(char* out, std::size_t size, const char* text) {
-  std::size_t length = std::strlen(out);
-  while (*text != '\0' && length + 1 < size) out[length++] = *text++;
-  out[length] = '\0';
-}
-
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
@@ -460,12 +454,12 @@ void Journal::KeepOnCrash(char* note, std::size_t size) {
   if (error == 0) {
     // The copy holds it all: the next start must not make another one.
     if (g_crash.journal[0] != '\0') unlink(g_crash.journal);
-    AppendNote(note, size, "your edits are in ");
-    AppendNote(note, size, shown);
+    Append(note, size, "your edits are in ");
+    Append(note, size, shown);
   } else {
-    AppendNote(note, size, "your edits could not be kept (");
-    AppendNote(note, size, strerrordesc_np(error));
-    AppendNote(note, size, ")");
+    Append(note, size, "your edits could not be kept (");
+    Append(note, size, strerrordesc_np(error));
+    Append(note, size, ")");
   }
 }
 

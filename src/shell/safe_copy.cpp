@@ -24,17 +24,6 @@ bool Put(char* to, std::size_t size, const std::string& text) {
   return true;
 }
 
-// Appends text to the string in out; false when it does not fit.
-bool Append(char* out, std::size_t size, const char* text) {
-  std::size_t length = std::strlen(out);
-  while (*text != '\0') {
-    if (length + 1 >= size) return false;
-    out[length++] = *text++;
-  }
-  out[length] = '\0';
-  return true;
-}
-
 // The recovery name of number in folder, as RecoveryName spells it from the first.
 bool CopyName(const CopyPlan& plan, int folder, int number, char* out, std::size_t size) {
   out[0] = '\0';
@@ -75,6 +64,13 @@ bool WriteImageAndTail(int fd, const void* context) {
 }
 
 }  // namespace
+
+bool Append(char* out, std::size_t size, const char* text) {
+  std::size_t length = std::strlen(out);
+  while (*text != '\0' && length + 1 < size) out[length++] = *text++;
+  out[length] = '\0';
+  return *text == '\0';
+}
 
 bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan) {
   return PlanCopy(world, RecoveryFolders(world), plan);
