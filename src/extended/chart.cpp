@@ -39,13 +39,8 @@ void ExtendedEditor::DrawChartCell(int code, bool highlighted) {
 }
 
 void ExtendedEditor::ShowChart() {
-  under_overlay_ = console_.ActiveCopy();
-  console_.ClearReversed();
+  OpenOverlay(KeyState::kChart);
   console_.SetColor(kForeground, kBackground);
-  for (int row = 1; row <= kBoardRows; ++row) {
-    console_.MoveCursor(row, 1);
-    console_.WriteText(std::string(kBoardColumns, ' '));
-  }
   console_.MoveCursor(kTitleRow, 1);
   console_.WriteText(kTitle);
   for (int r = 0; r < kPerRow; ++r) {
@@ -58,7 +53,6 @@ void ExtendedEditor::ShowChart() {
   const std::string item = e_.CurrentItemText();
   state_.chart_code = static_cast<unsigned char>(item.empty() ? ' ' : item[0]);
   for (int code = 0; code < 256; ++code) DrawChartCell(code, code == state_.chart_code);
-  state_.key_state = KeyState::kChart;
 }
 
 void ExtendedEditor::MoveChartHighlight(int step) {
@@ -73,14 +67,9 @@ void ExtendedEditor::ChartHome() {
   MoveChartHighlight(-state_.chart_code);
 }
 
-void ExtendedEditor::LeaveChart() {
-  console_.RestoreActive(under_overlay_);
-  state_.key_state = KeyState::kEditing;
-}
-
 // As I takes a cell's character: into the last-character slot, that pattern current.
 void ExtendedEditor::TakeChartCode() {
-  LeaveChart();
+  CloseOverlay();
   e_.LastChar = CharText(console_, state_.chart_code);
   ChoosePattern(kLastCharPattern);
   e_.ShowStatus();

@@ -112,13 +112,12 @@ class ExtendedEditor {
   void MoveChartHighlight(int step);
   void ChartHome();
   void TakeChartCode();
-  void LeaveChart();
   // The code shown at a screen place of the chart, or -1.
   int ChartCodeAt(int row, int column) const;
   void TakeChartCodeAt(int row, int column);
 
-  // The key help closes on any key (key_help.cpp).
-  void CloseKeyHelp();
+  // The chart or the key help closes, the screen under it back as it was (overlay.cpp).
+  void CloseOverlay();
 
   // The mouse (mouse.cpp). A left press on the board moves the cursor there and starts a drag
   // that paints, one step of the history until the release.
@@ -148,6 +147,9 @@ class ExtendedEditor {
   // The cursor moved without placing the item, as typing and line drawing move it.
   void MoveCursorOnly(int row, int column);
   void DrawChartCell(int code, bool highlighted);
+  // Keeps the screen, takes the selection's reversal off and blanks the board in white on blue
+  // for the chart or the key help, whose keys then go to state.
+  void OpenOverlay(KeyState state);
   Page under_overlay_{};                  // the screen under the chart or the key help
   std::optional<Block> shown_selection_;  // reversed on the terminal by the last ShowSelection
   void PaintCell(int row, int column);

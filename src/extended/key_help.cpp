@@ -1,5 +1,6 @@
 // The key help of extended mode: every key, in place of the board until a key is pressed; the
 // screen then comes back exactly as it was, and that key does nothing else.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -40,22 +41,12 @@ constexpr int kHelpBackground = 1;
 }  // namespace
 
 void ExtendedEditor::ShowKeyHelp() {
-  under_overlay_ = console_.ActiveCopy();
-  console_.ClearReversed();
+  OpenOverlay(KeyState::kHelp);
   console_.SetColor(kHelpForeground, kHelpBackground);
-  for (int row = 1; row <= kBoardRows; ++row) {
-    std::string text;
-    if (row <= static_cast<int>(std::size(kHelpRows))) text = kHelpRows[row - 1];
-    text.resize(kBoardColumns, ' ');
+  for (int row = 1; row <= std::min<int>(std::size(kHelpRows), kBoardRows); ++row) {
     console_.MoveCursor(row, 1);
-    console_.WriteText(text);
+    console_.WriteText(std::string(kHelpRows[row - 1]));
   }
-  state_.key_state = KeyState::kHelp;
-}
-
-void ExtendedEditor::CloseKeyHelp() {
-  console_.RestoreActive(under_overlay_);
-  state_.key_state = KeyState::kEditing;
 }
 
 }  // namespace kvl

@@ -134,9 +134,9 @@ constexpr KeyBinding kKeyMap[] = {
     {kExtended, kChart, "\r ", "", kNothing, nullptr, kFlagAny,
      [](Target& t) { t.x->TakeChartCode(); }, kEndsPass},
     {kExtended, kChart, "\x1b", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->LeaveChart(); }, kEndsPass},
+     [](Target& t) { t.x->CloseOverlay(); }, kEndsPass},
     {kExtended, kHelp, "", "", Also::kAnyKey, nullptr, kFlagAny,
-     [](Target& t) { t.x->CloseKeyHelp(); }, kEndsPass},
+     [](Target& t) { t.x->CloseOverlay(); }, kEndsPass},
 
     // Extended mode's editing keys.
     {kExtended, kOnBoard, "uU\x1A", "", kNothing, nullptr, kFlagAny,
@@ -275,7 +275,7 @@ constexpr MouseBinding kMouseMap[] = {
     {kChart, MouseReport::kPress, MouseRegion::kChart, MouseReport::kLeft,
      [](ExtendedEditor& x, const MouseReport& r, int) { x.TakeChartCodeAt(r.row, r.column); }},
     {kHelp, kAnyAction, MouseRegion::kAnywhere, MouseReport::kNone,
-     [](ExtendedEditor& x, const MouseReport&, int) { x.CloseKeyHelp(); }},
+     [](ExtendedEditor& x, const MouseReport&, int) { x.CloseOverlay(); }},
 };
 
 KeyState StateOf(const Target& t) {
