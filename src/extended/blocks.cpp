@@ -32,10 +32,9 @@ void Write(EditorState& state, int i, const CellValue& value) {
   state.StoreCell(i, value.code, value.foreground, value.background, 0);
 }
 
-bool SameLook(const EditorState& state, int a, int b) {
-  return state.CellChar[a] == state.CellChar[b] &&
-         state.CellForeground[a] == state.CellForeground[b] &&
-         state.CellBackground[a] == state.CellBackground[b];
+// The character and colours of cell i (its kind aside).
+CellValue LookOf(const EditorState& state, int i) {
+  return {state.CellChar[i], state.CellForeground[i], state.CellBackground[i]};
 }
 
 }  // namespace
@@ -102,9 +101,8 @@ std::optional<Block> FloodFill(EditorState& state, int board, int row, int colum
   const int start = CellIndex(board, row, column);
   if (start == keep) return std::nullopt;
   // Filling a region with its own look would change nothing (and never end as a search).
-  if (state.CellChar[start] == value.code && state.CellForeground[start] == value.foreground &&
-      state.CellBackground[start] == value.background)
-    return std::nullopt;
+  const CellValue look = LookOf(state, start);
+  if (look == value) return std::nullopt;
 
   // Board positions 0 .. kBoardCells-1, row by row; the region is found first, then written.
   const int first = CellIndex(board, 1, 1);
@@ -126,7 +124,7 @@ std::optional<Block> FloodFill(EditorState& state, int board, int row, int colum
     for (const auto& [inside, next] : neighbours) {
       if (!inside || seen[static_cast<std::size_t>(next)]) continue;
       seen[static_cast<std::size_t>(next)] = true;
-      if (first + next != keep && SameLook(state, first + next, start)) pending.push_back(next);
+      if (first + next != keep && LookOf(state, first + next) == look) pending.push_back(next);
     }
   }
   std::optional<Block> written;
@@ -140,19 +138,13 @@ std::optional<Block> FloodFill(EditorState& state, int board, int row, int colum
 std::optional<Block> ReplaceLike(EditorState& state, int board, int row, int column,
                                  const CellValue& value, int keep) {
   const int like = CellIndex(board, row, column);
-  const CellValue look{state.CellChar[like], state.CellForeground[like],
-                       state.CellBackground[like]};
-  if (look.code == value.code && look.foreground == value.foreground &&
-      look.background == value.background)
-    return std::nullopt;
+  const CellValue look = LookOf(state, like);
+  if (look == value) return std::nullopt;
   std::optional<Block> written;
   for (int r = 1; r <= kBoardRows; ++r) {
     for (int c = 1; c <= kBoardColumns; ++c) {
       const int i = CellIndex(board, r, c);
-      if (i == keep ||
-          !(state.CellChar[i] == look.code && state.CellForeground[i] == look.foreground &&
-            state.CellBackground[i] == look.background))
-        continue;
+      if (i == keep || !(LookOf(state, i) == look)) continue;
       Write(state, i, value);
       Include(written, r, c);
     }

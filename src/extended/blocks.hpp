@@ -15,6 +15,7 @@ struct CellValue {
   float code = 32;
   float foreground = 15;
   float background = 0;
+  bool operator==(const CellValue&) const = default;
 };
 
 inline constexpr CellValue kBlankCell{32, 15, 0};
