@@ -14,6 +14,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/fixed_text.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_identity.hpp"
 #include "format/world_format.hpp"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/fixed_text.hpp"
 #include "files/atomic_file.hpp"
 #include "files/file_errors.hpp"
 #include "shell/recovery.hpp"
@@ -64,13 +65,6 @@ bool WriteImageAndTail(int fd, const void* context) {
 }
 
 }  // namespace
-
-bool Append(char* out, std::size_t size, const char* text) {
-  std::size_t length = std::strlen(out);
-  while (*text != '\0' && length + 1 < size) out[length++] = *text++;
-  out[length] = '\0';
-  return *text == '\0';
-}
 
 bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan) {
   return PlanCopy(world, RecoveryFolders(world), plan);

@@ -20,10 +20,6 @@ struct CopyPlan {
   char shown[kMaxFolders][kPathSize] = {};
 };
 
-// Appends text to the string in out (size bytes with its end): as much as fits, always ended;
-// false when not all of it did.
-bool Append(char* out, std::size_t size, const char* text);
-
 // The plan for the world file at world, its copies going to folders (at most kMaxFolders, in
 // order; RecoveryFolders when not given); false when a name is too long for it.
 bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/fixed_text.hpp"
+
 namespace kvl::terminal_signals {
 namespace {
 
@@ -95,11 +97,6 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-void Append(char* out, std::size_t& length, std::size_t size, const char* text) {
-  while (*text != '\0' && length + 1 < size) out[length++] = *text++;
-  out[length] = '\0';
-}
-
 void OnCrash(int signal) {
   // A second fault while the first is handled (in it, or in another thread) only ends the
   // process: the first one keeps the edits.
@@ -115,17 +112,16 @@ void OnCrash(int signal) {
   }
   char note[kNoteSize] = "";
   if (g_keeper != nullptr) g_keeper(note, sizeof note);
-  char line[kNoteSize + 128];
-  std::size_t length = 0;
-  Append(line, length, sizeof line, "kvledit: ended by a signal (");
-  Append(line, length, sizeof line, g_names[signal]);
-  Append(line, length, sizeof line, ")");
+  char line[kNoteSize + 128] = "";
+  Append(line, sizeof line, "kvledit: ended by a signal (");
+  Append(line, sizeof line, g_names[signal]);
+  Append(line, sizeof line, ")");
   if (note[0] != '\0') {
-    Append(line, length, sizeof line, "; ");
-    Append(line, length, sizeof line, note);
+    Append(line, sizeof line, "; ");
+    Append(line, sizeof line, note);
   }
-  Append(line, length, sizeof line, "\n");
-  WriteAll(STDERR_FILENO, line, length);
+  Append(line, sizeof line, "\n");
+  WriteAll(STDERR_FILENO, line, std::strlen(line));
   // The handler was reset on entry (SA_RESETHAND): the raised signal, delivered when this
   // handler returns, ends the process the default way (core dump included).
   raise(signal);
