@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/ascii.hpp"
 #include "base/cp437.hpp"
 #include "format/world_format.hpp"
 #include "import/forms.hpp"
@@ -31,12 +32,6 @@ constexpr char kEndOfFile = 0x1A;
 
 std::uint8_t At(std::string_view bytes, std::size_t offset) {
   return ByteAt(bytes, offset);
-}
-
-bool EndsWith(const std::string& name, std::string_view ending) {
-  if (name.size() < ending.size()) return false;
-  return std::equal(ending.begin(), ending.end(), name.end() - ending.size(),
-                    [](char want, char c) { return want == (c >= 'A' && c <= 'Z' ? c + 32 : c); });
 }
 
 bool Blank(const Clipboard::Cell& cell, bool current_colours) {
@@ -154,13 +149,14 @@ Clipboard BoardBlock(std::string_view bytes, int board) {
 
 Clipboard ImportBytes(std::string_view bytes, const std::string& name, std::optional<int> board) {
   using namespace import;
-  if (EndsWith(name, ".kvl")) return BoardBlock(bytes, board.value_or(1));
+  if (EndsWithIgnoringCase(name, ".kvl")) return BoardBlock(bytes, board.value_or(1));
   if (board) throw ImportError("--board goes with a world file (.KVL) only");
   const Sauce sauce = ReadSauce(bytes);
   Clipboard block;
-  if (EndsWith(name, ".bin") || sauce.data_type == 5)
+  if (EndsWithIgnoringCase(name, ".bin") || sauce.data_type == 5)
     block = BinBlock(sauce);
-  else if (EndsWith(name, ".ans") || sauce.content.find('\x1b') != std::string_view::npos)
+  else if (EndsWithIgnoringCase(name, ".ans") ||
+           sauce.content.find('\x1b') != std::string_view::npos)
     block = AnsiBlock(sauce);
   else
     block = TextBlock(sauce.content);

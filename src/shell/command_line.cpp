@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/ascii.hpp"
 #include "base/cp437.hpp"
 #include "files/byte_file.hpp"
 #include "files/file_errors.hpp"
@@ -88,13 +89,6 @@ std::optional<std::string> TypedName(const std::string& utf8) {
   return typed;
 }
 
-bool EndsWithWorldExtension(const std::string& name) {
-  constexpr std::string_view kExtension = ".kvl";
-  if (name.size() < kExtension.size()) return false;
-  return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
-                    [](char want, char c) { return want == (c >= 'A' && c <= 'Z' ? c + 32 : c); });
-}
-
 // WORLD is a name, a file name or a path: the folder part and the name part go their own ways.
 StartOptions WorldOptions(StartOptions options, const std::string& world, const std::string& home) {
   std::string path = world;
@@ -104,7 +98,7 @@ StartOptions WorldOptions(StartOptions options, const std::string& world, const 
     options.folder = slash == 0 ? "/" : path.substr(0, slash);
     base = path.substr(slash + 1);
   }
-  if (EndsWithWorldExtension(base)) base.resize(base.size() - 4);
+  if (EndsWithIgnoringCase(base, ".kvl")) base.resize(base.size() - 4);
   const auto typed = TypedName(base);
   // The same test as the name typed at the prompt gets when the world file is opened.
   if (!typed || !FoldFileName(*typed + ".KVL")) {
