@@ -122,7 +122,7 @@ std::string KeepAfterFailedSave(Editor& editor, fs::path& kept_path) {
   try {
     image = editor.WorldFileImage();
   } catch (const RuntimeError&) {
-    return "your edits could not be kept (a value of the world is out of range)";
+    return KeptNote({{}, "a value of the world is out of range"});
   }
   const fs::path world = console.FilePath(kWorldFileNumber);
   const KeptCopy kept = KeepCopy(console, image, RecoveryFolders(world));
@@ -178,11 +178,11 @@ bool UnsavedWorld::KeepUnsavedWorld(const std::string& cause) {
     TellRecoveryCopies(console);
     return !kept || !kept->path.empty();
   } catch (const RuntimeError& error) {
-    console.Tell(cause + "; your edits could not be kept (" +
-                 (error.reason.empty() ? "error " + std::to_string(error.code) : error.reason) +
-                 ")");
+    const std::string why =
+        error.reason.empty() ? "error " + std::to_string(error.code) : error.reason;
+    console.Tell(cause + "; " + KeptNote({{}, why}));
   } catch (const std::exception& failure) {
-    console.Tell(cause + "; your edits could not be kept (" + failure.what() + ")");
+    console.Tell(cause + "; " + KeptNote({{}, failure.what()}));
   }
   return false;
 }
