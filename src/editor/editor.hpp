@@ -31,10 +31,11 @@ class Editor : public EditorState {
   void PlaceItem();        // items.cpp
   void PatternSelector();  // items.cpp
   // The current item's character: the pattern's, or the last one placed.
-  std::string CurrentItemText();  // items.cpp
-  void ForegroundSelector();      // colours.cpp
-  void BackgroundSelector();      // colours.cpp
-  void ApplyFlashing();           // colours.cpp
+  std::string CurrentItemText();    // items.cpp
+  unsigned char CurrentItemCode();  // items.cpp: the current item's character code
+  void ForegroundSelector();        // colours.cpp
+  void BackgroundSelector();        // colours.cpp
+  void ApplyFlashing();             // colours.cpp
   // The three selector markers at the current values, without stepping any of them.
   void ShowSelectorMarkers();  // colours.cpp
   void DrawPlayer();           // player.cpp

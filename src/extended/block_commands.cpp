@@ -16,9 +16,7 @@ int PlayerCell(Editor& e) {
 }
 
 CellValue CurrentItem(Editor& e) {
-  const std::string item = e.CurrentItemText();
-  return {static_cast<float>(static_cast<unsigned char>(item.empty() ? ' ' : item[0])),
-          e.CurrentForeground, e.CurrentBackground};
+  return {static_cast<float>(e.CurrentItemCode()), e.CurrentForeground, e.CurrentBackground};
 }
 
 }  // namespace

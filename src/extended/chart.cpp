@@ -50,8 +50,7 @@ void ExtendedEditor::ShowChart() {
     console_.SetColor(kForeground, kBackground);
     console_.WriteText(label);
   }
-  const std::string item = e_.CurrentItemText();
-  state_.chart_code = static_cast<unsigned char>(item.empty() ? ' ' : item[0]);
+  state_.chart_code = e_.CurrentItemCode();
   for (int code = 0; code < 256; ++code) DrawChartCell(code, code == state_.chart_code);
 }
 

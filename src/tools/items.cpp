@@ -33,6 +33,11 @@ std::string Editor::CurrentItemText() {
   return pattern == kLastCharPattern ? LastChar : CharText(console_, PatternTable[pattern]);
 }
 
+unsigned char Editor::CurrentItemCode() {
+  const std::string item = CurrentItemText();
+  return static_cast<unsigned char>(item.empty() ? ' ' : item[0]);
+}
+
 void Editor::PlaceItem() {
   ItemChar = CurrentItemText();
   LastChar = ItemChar;
