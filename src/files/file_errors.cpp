@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/cp437.hpp"
 #include "base/errors.hpp"
 
 namespace kvl {
@@ -56,22 +57,10 @@ namespace {
 // The length of the UTF-8 sequence of a printable character at the start of text; 0 for a
 // control character, a C1 control or anything that is no UTF-8.
 std::size_t PrintableLength(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
-  const std::size_t length = lead >= 0xC2 && lead < 0xE0   ? 2
-                             : lead >= 0xE0 && lead < 0xF0 ? 3
-                             : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                           : 0;
-  if (length == 0 || length > text.size()) return 0;
-  char32_t ch = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    ch = (ch << 6) | (next & 0x3F);
-  }
-  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool valid = ch >= kLeast[length] && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
-  return valid && ch > 0x9F ? length : 0;
+  const auto decoded = Utf8At(text, 0);
+  if (!decoded) return 0;
+  const char32_t ch = decoded->first;
+  return ch >= 0x20 && ch != 0x7F && (ch < 0x80 || ch > 0x9F) ? decoded->second : 0;
 }
 
 }  // namespace
