@@ -57,6 +57,9 @@ class Editor : public EditorState {
   void RedrawBoard();                  // board_redraw.cpp
   // The screen cleared, then sidebar, status and the board on view from the cell arrays.
   void RedrawScreen();  // board_redraw.cpp
+  // The player takes its place and look from the start cell of board, when it has one (the
+  // last in board order); that cell's index, or nothing. board_redraw.cpp
+  std::optional<int> TakePlayerFromStartCell(int board);
 
   // shell/: start-up, main loop, errors, quit.
   void SetDisplayMode();  // startup.cpp

@@ -44,15 +44,8 @@ void ExtendedEditor::ChangeBoard() {
   e_.PlayerForeground = kNewPlayerForeground;
   e_.PlayerBackground = kNewPlayerBackground;
   e_.FirstPlayerPlacement = 1;
-  const int board = static_cast<int>(ToWhole(e_.CurrentBoard));
-  if (const auto start = PlayerStart(board, [this](int i) { return e_.CellKind[i]; })) {
-    const int i = CellIndex(board, start->row, start->column);
-    e_.PlayerRow = static_cast<float>(start->row);
-    e_.PlayerColumn = static_cast<float>(start->column);
-    e_.PlayerChar = e_.CellChar[i];
-    e_.PlayerForeground = e_.CellForeground[i];
-    e_.PlayerBackground = e_.CellBackground[i];
-    e_.PlayerCellIndex = static_cast<float>(i);
+  if (const std::optional<int> i = e_.TakePlayerFromStartCell(Whole(e_.CurrentBoard))) {
+    e_.PlayerCellIndex = static_cast<float>(*i);
     e_.FirstPlayerPlacement = 0;
   }
   e_.PrevPlayerRow = e_.PlayerRow;

@@ -43,20 +43,25 @@ void Editor::RedrawBoard() {
   if (RedrawOnly == 0) {
     const int board = static_cast<int>(ToWhole(CurrentBoard));
     if (board < 1 || board > kWorldBoards) console_.RaiseError(kErrorOutOfRange);
-    if (const auto start = PlayerStart(board, [this](int i) { return CellKind[i]; })) {
-      const int i = CellIndex(board, start->row, start->column);
-      PlayerRow = static_cast<float>(start->row);
-      PlayerColumn = static_cast<float>(start->column);
-      PlayerChar = CellChar[i];
-      PlayerForeground = CellForeground[i];
-      PlayerBackground = CellBackground[i];
-    }
+    TakePlayerFromStartCell(board);
   }
 
   console_.SelectPages(kVisiblePage, kVisiblePage);
   console_.CopyPage(kDrawingPage, kVisiblePage);
   LoadStatus = 1;
   RedrawOnly = 0;
+}
+
+std::optional<int> Editor::TakePlayerFromStartCell(int board) {
+  const auto start = PlayerStart(board, [this](int i) { return CellKind[i]; });
+  if (!start) return std::nullopt;
+  const int i = CellIndex(board, start->row, start->column);
+  PlayerRow = static_cast<float>(start->row);
+  PlayerColumn = static_cast<float>(start->column);
+  PlayerChar = CellChar[i];
+  PlayerForeground = CellForeground[i];
+  PlayerBackground = CellBackground[i];
+  return i;
 }
 
 void Editor::RedrawScreen() {
