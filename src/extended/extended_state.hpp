@@ -51,7 +51,7 @@ struct ExtendedState {
     Arms arms{};
   };
   std::array<LineJoin, kWorldCells + 1> line_joins{};
-  // The character chart: the highlighted code, and the screen as it was under the chart.
+  // The character chart: the highlighted code (the screen under it is the ExtendedEditor's).
   int chart_code = 0;
 
   // A save worked and nothing changed since: the info line says so.
