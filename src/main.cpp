@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       kvl::ParseCommandLine({argv + 1, argv + argc}, home != nullptr ? home : "");
   switch (options.action) {
     case Action::kHelp:
-      return Print(kvl::HelpText());
+      return Print(kvl::HelpText(kvl::KeyHelpText()));
     case Action::kVersion:
       return Print(kvl::VersionText());
     case Action::kUsageError:
