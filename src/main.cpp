@@ -13,6 +13,7 @@
 #include "base/errors.hpp"
 #include "files/spare_folders.hpp"
 #include "import/import.hpp"
+#include "keys/key_map.hpp"
 #include "session/session.hpp"
 #include "shell/command_line.hpp"
 #include "shell/journal.hpp"
