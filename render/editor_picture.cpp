@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -14,6 +15,7 @@
 #include "console/temp_folder.hpp"
 #include "editor/editor.hpp"
 #include "extended/extended_editor.hpp"
+#include "files/file_name.hpp"
 #include "render/render_error.hpp"
 #include "shell/headless_start.hpp"
 
@@ -62,12 +64,11 @@ kvl::TempFolder CopyFolder() {
 // The editor up to the end of its world-name prompt, with the world file open.
 class HeadlessEditor {
  public:
-  explicit HeadlessEditor(const WorldBytes& world, bool extended = false)
-      : port_(kvl::HeadlessStartKeys(kCopyName)),
-        console_(port_, folder_.path()),
-        editor_(console_) {
+  explicit HeadlessEditor(const WorldBytes& world, bool extended = false,
+                          const std::string& name = kCopyName)
+      : port_(kvl::HeadlessStartKeys(name)), console_(port_, folder_.path()), editor_(console_) {
     if (extended) extended_.emplace(editor_);
-    std::ofstream copy(folder_.path() / (std::string(kCopyName) + ".KVL"), std::ios::binary);
+    std::ofstream copy(CopyPath(name), std::ios::binary);
     copy.write(world.bytes.data(), static_cast<std::streamsize>(world.bytes.size()));
     if (!copy.flush()) throw RenderError(kExitOutput, "cannot write a temporary copy of the world");
     Run([this] {
@@ -92,6 +93,10 @@ class HeadlessEditor {
   }
 
   kvl::Editor& editor() { return editor_; }
+  // The copy of the world under its folded name, as the editor saw it.
+  std::filesystem::path CopyPath(const std::string& name) const {
+    return folder_.path() / (kvl::FoldFileName(name).value_or(name) + ".KVL");
+  }
   const kvl::Page& Visible() const { return console_.VisiblePage(); }
 
  private:
@@ -114,6 +119,16 @@ Grid BoardPicture(const WorldBytes& world, int board) {
   });
   if (editor.WorldLocked == 1) throw RenderError(kExitRefused, "the editor refuses a locked world");
   return CropPage(headless.Visible(), kvl::kBoardRows, kvl::kBoardColumns);
+}
+
+std::string CreatedWorld(const std::string& name) {
+  // An empty file is a new world: the editor creates it and saves it at once.
+  HeadlessEditor headless(WorldBytes{}, false, name);
+  std::ifstream in(headless.CopyPath(name), std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.size() != kvl::kWorldFileLength)
+    throw RenderError(kExitOutput, "the editor did not create a world");
+  return bytes;
 }
 
 Grid ScreenPicture(const WorldBytes& world, bool extended) {
