@@ -264,7 +264,7 @@ void Convert(const Options& options, std::ostream& out, std::ostream& err, bool 
     if (!source.art)
       Picture(options, source.world, err);  // a world the editor would refuse stays refused
     ConversionCounts unused;
-    const Grid grid = GridOfBlock(block, unused);
+    const Grid grid = GridOfBlock(block, unused);  // for the sizes reported
     WriteWorld(options, WorldHolding(block, options.board,
                                      std::filesystem::path(options.output).stem().string()));
     Report(options, grid, source.read, written, err);
