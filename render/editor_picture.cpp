@@ -7,16 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <system_error>
 
-#include "console/console.hpp"
 #include "console/silent_port.hpp"
 #include "console/temp_folder.hpp"
 #include "editor/editor.hpp"
-#include "extended/extended_editor.hpp"
 #include "files/file_name.hpp"
 #include "render/render_error.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
 
 namespace kvlrender {
@@ -66,8 +64,9 @@ class HeadlessEditor {
  public:
   explicit HeadlessEditor(const WorldBytes& world, bool extended = false,
                           const std::string& name = kCopyName)
-      : port_(kvl::HeadlessStartKeys(name)), console_(port_, folder_.path()), editor_(console_) {
-    if (extended) extended_.emplace(editor_);
+      : port_(kvl::HeadlessStartKeys(name)),
+        session_(port_, kvl::SessionOptions().In(folder_.path()).Extended(extended)),
+        editor_(session_.editor()) {
     std::ofstream copy(CopyPath(name), std::ios::binary);
     copy.write(world.bytes.data(), static_cast<std::streamsize>(world.bytes.size()));
     if (!copy.flush()) throw RenderError(kExitOutput, "cannot write a temporary copy of the world");
@@ -97,14 +96,13 @@ class HeadlessEditor {
   std::filesystem::path CopyPath(const std::string& name) const {
     return folder_.path() / (kvl::FoldFileName(name).value_or(name) + ".KVL");
   }
-  const kvl::Page& Visible() const { return console_.VisiblePage(); }
+  const kvl::Page& Visible() const { return session_.console().VisiblePage(); }
 
  private:
   kvl::TempFolder folder_ = CopyFolder();
   TypingPort port_;
-  kvl::Console console_;
-  kvl::Editor editor_;
-  std::optional<kvl::ExtendedEditor> extended_;
+  kvl::Session session_;
+  kvl::Editor& editor_;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libvterm-dev libansilo
   zlib1g-dev)
 for need in "$@"; do
   case "$need" in
-    tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev dpkg-dev
+    tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev dpkg-dev lintian
       ansilove) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *)
