@@ -9,7 +9,6 @@ void ExtendedEditor::StartHistory() {
 }
 
 void ExtendedEditor::NoteSaved() {
-  history_.Saved(e_);
   state_.saved = true;
   state_.clipboard_on_view = false;
 }

@@ -44,7 +44,7 @@ void ExtendedEditor::ShowInfoLine() {
   if (state_.key_state == KeyState::kText) mode = "Text";
   if (state_.key_state == KeyState::kLines)
     mode = state_.line_style == LineStyle::kSingle ? "Lines \xC4" : "Lines \xCD";
-  const bool modified = history_.Modified(e_);
+  const bool modified = e_.Changes().Differs(e_);
   if (modified) state_.saved = false;
   // Put together by hand: a key's whole update costs less than one formatted print.
   std::string history = history_.DroppedOldest() ? "Undo+" : "Undo ";

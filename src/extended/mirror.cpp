@@ -35,14 +35,14 @@ void ExtendedEditor::MirrorBaseline() {
   mirror_base_->foreground = e_.CellForeground;
   mirror_base_->background = e_.CellBackground;
   mirror_base_->kind = e_.CellKind;
-  mirror_base_->marks = e_.WrittenCells.List().size();
+  mirror_base_->marks = e_.WrittenCells.ForHistory.List().size();
 }
 
 void ExtendedEditor::MirrorWrites() {
   if (!state_.mirror || !mirror_base_) return;
   const MirrorBase& base = *mirror_base_;
   std::vector<bool> written(kCellArraySize, false);
-  const auto& marks = e_.WrittenCells.List();
+  const auto& marks = e_.WrittenCells.ForHistory.List();
   // Marks are taken by the history when a step closes: those before the baseline belong to it.
   for (std::size_t at = std::min(base.marks, marks.size()); at < marks.size(); ++at)
     written[marks[at]] = true;

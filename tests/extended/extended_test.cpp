@@ -101,6 +101,8 @@ TEST(History, ManyWholeBoardFillsStayWithinTheBoundDroppingTheOldest) {
   EditorState state;
   History history(kLimit);
   history.Start(state);
+  WorldChanges file;
+  file.Match(state);
   const Block board{1, 1, kBoardRows, kBoardColumns};
   std::vector<CellArray> after_fill;
   for (int n = 0; n < kFills; ++n) {
@@ -120,7 +122,7 @@ TEST(History, ManyWholeBoardFillsStayWithinTheBoundDroppingTheOldest) {
   while (history.Undo(state) != nullptr) {
   }
   EXPECT_EQ(state.CellChar, after_fill[kFills - kept - 1]);
-  EXPECT_TRUE(history.Modified(state));
+  EXPECT_TRUE(file.Differs(state));
   while (history.Redo(state) != nullptr) {
   }
   EXPECT_EQ(state.CellChar, after_fill.back());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "keys/key_map.hpp"
 #include "shell/command_line.hpp"
 #include "support/editing_session.hpp"
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <thread>
 
-#include "keys/key_map.hpp"
+#include "session/session.hpp"
 #include "support/case_name.hpp"
 #include "support/crafted_world.hpp"
 #include "support/scripted_port.hpp"
@@ -65,17 +65,18 @@ struct JournalledRun {
   TempDir dir;
   TempDir state;
   StagedPort script;
-  Console console{script, dir.path()};
-  Editor editor{console};
-  Journal journal{editor, state.path()};
+  Session session;
+  Editor& editor;
+  Journal& journal;
 
   // keys after the banner, then the stages: each check, then the keys typed after it.
-  explicit JournalledRun(const std::string& keys, std::vector<Stage> stages = {}) {
+  explicit JournalledRun(const std::string& keys, std::vector<Stage> stages = {},
+                         bool extended = false)
+      : session(script,
+                SessionOptions().In(dir.path()).Journalled(state.path()).Extended(extended)),
+        editor(session.editor()),
+        journal(*session.journal()) {
     dir.Write(kWorldFile, CraftedWorld() + kTail);
-    InstallKeyMap(editor);
-    editor.WhenEditingBegins([this] { journal.Begin(); });
-    editor.WhenKeyTaken([this] { journal.AfterKey(); });
-    editor.WhenSaved([this] { journal.Saved(); });
     script.Type("test\r ");
     Type(keys);
     for (Stage& stage : stages) {
@@ -125,6 +126,25 @@ TEST(Journal, WrittenAfterAnEditGoneAfterASaveAndAtTheEnd) {
   EXPECT_EQ(run.dir.Read(kWorldFile).substr(kWorldFileLength), kTail);
   EXPECT_EQ(run.journal.Finish(), "");
   EXPECT_EQ(run.state.Listing(), "");
+}
+
+// An undo back to the world as opened is a change like any other: the journal goes.
+TEST(Journal, GoneAfterAnUndoBackToTheFile) {
+  JournalledRun run("> ", {{Written, "u"}, {Gone, "r"}, {Written, ""}}, true);
+}
+
+// However fast the keys come, the writer wakes at most once a write interval; what it writes at
+// the end is the world as the last key left it.
+TEST(Journal, ABurstOfEditsWakesTheWriterOnce) {
+  std::string burst;
+  for (int n = 0; n < 300; ++n) burst += " p";
+  JournalledRun run(burst);
+  EXPECT_LE(run.journal.WakeUps(), 2);
+  EXPECT_TRUE(Eventually([&] {
+    const std::optional<JournalRecord> record =
+        run.JournalStands() ? ParseJournal(ReadFile(run.journal.Path())) : std::nullopt;
+    return record && record->image == run.editor.WorldFileImage();
+  }));
 }
 
 TEST(Journal, NothingWhileTheWorldIsAsItsFile) {
