@@ -52,8 +52,11 @@ int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options,
   kvl::UnsavedWorld unsaved(editor);
   editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
 
-  // Journals of runs that were killed outright become recovery copies before anything else.
-  const std::optional<std::filesystem::path> state = kvl::StateFolder();
+  // Journals of runs that were killed outright become recovery copies before anything else;
+  // a state folder that is not the user's own is left alone, and said so.
+  const kvl::FoundStateFolder found_state = kvl::FindStateFolder();
+  if (!found_state.refused.empty()) console.Tell(found_state.refused);
+  const std::optional<std::filesystem::path>& state = found_state.folder;
   std::vector<kvl::RecoveredJournal> recovered;
   if (state) recovered = kvl::RecoverJournals(*state);
   for (const kvl::RecoveredJournal& journal : recovered) console.Tell(journal.told, journal.copy);

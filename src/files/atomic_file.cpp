@@ -13,6 +13,7 @@
 #include "files/file_identity.hpp"
 #include "files/spare_folders.hpp"
 #include "files/system_calls.hpp"
+#include "files/whole_file.hpp"
 
 namespace kvl {
 namespace {
@@ -23,16 +24,6 @@ constexpr int kMaxLinkDepth = 40;
 // Enough for many interrupted saves; past it the next folder is tried.
 constexpr int kMaxSpareCopies = 99;
 constexpr int kNewFileFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-
-bool WriteAt(int fd, const char* data, std::size_t size, off_t offset) {
-  const ssize_t done = TransferAll(sys::Pwrite, fd, data, size, offset);
-  if (done < 0) return false;
-  if (static_cast<std::size_t>(done) < size) {
-    errno = EIO;
-    return false;
-  }
-  return true;
-}
 
 // Copies the bytes of from past offset to the same offsets of to, one stretch of data at a
 // time: a file far larger than memory, mostly hole, copies quickly and stays small on disk.
@@ -60,7 +51,7 @@ bool CopyTail(int from, off_t offset, int to, std::optional<off_t> length, std::
         errno = EIO;
         return false;
       }
-      if (!WriteAt(to, buffer.data(), static_cast<std::size_t>(n), at)) return false;
+      if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(n), at)) return false;
       at += n;
     }
     at = hole;
@@ -158,13 +149,13 @@ void SaveInPlace(const UniqueFd& fd, const struct stat& file, const fs::path& pa
   old_head.resize(static_cast<std::size_t>(read));
   const fs::path spare = KeepOldFile(fd, path, old_head, old_length);
 
-  if (WriteAt(fd.get(), head.data(), head.size(), 0) && sys::Sync(fd.get()) == 0) {
+  if (WriteAll(fd.get(), head.data(), head.size(), 0) && sys::Sync(fd.get()) == 0) {
     sys::Unlink(spare.c_str());
     return;
   }
   const int error_number = errno;
   const bool restored =
-      WriteAt(fd.get(), old_head.data(), old_head.size(), 0) &&
+      WriteAll(fd.get(), old_head.data(), old_head.size(), 0) &&
       (static_cast<off_t>(head.size()) <= old_length || sys::Truncate(fd.get(), old_length) == 0) &&
       sys::Sync(fd.get()) == 0;
   if (restored) {
@@ -206,7 +197,7 @@ bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tai
 
 bool WriteImage(int fd, const char* head, std::size_t length, int tail,
                 std::optional<off_t> tail_length, std::span<char> buffer) {
-  if (!WriteAt(fd, head, length, 0)) return false;
+  if (!WriteAll(fd, head, length, 0)) return false;
   if (tail >= 0 && !CopyTail(tail, static_cast<off_t>(length), fd, tail_length, buffer))
     return false;
   return sys::Sync(fd) == 0;
@@ -234,11 +225,17 @@ bool LockedElsewhere(const UniqueFd& fd) {
 }
 
 UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const fs::path& path,
-                  const std::string& head, bool follow_link,
-                  const std::optional<std::string>& link) {
+                  const std::string& head, bool follow_link, const std::optional<std::string>& link,
+                  bool name_checked) {
   // What the in-place write would refuse, the rename must not do either. A link put in the
-  // world's place is replaced, never followed, so it is not looked through either.
-  if (follow_link) CheckWritable(path);
+  // world's place is replaced, never followed, so it is not looked through either. Where the
+  // name was just seen to stand for this very file, its kind is known: only the right to
+  // write it is left to ask.
+  if (name_checked) {
+    if (sys::AccessEffective(path.c_str(), W_OK) != 0) ThrowFileError("save", path, errno);
+  } else if (follow_link) {
+    CheckWritable(path);
+  }
   if (file.st_nlink > 1) {
     SaveInPlace(fd, file, path, head);
     return UniqueFd();

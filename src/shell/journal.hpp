@@ -43,7 +43,7 @@ struct RecoveredJournal {
 };
 
 // Turns each journal in folder whose writer no longer runs into a recovery copy beside its
-// world (else in the next folder of RecoveryFolders), with what the world file holds past the
+// world (else in the next folder of SpareFolders), with what the world file holds past the
 // world now, and removes the journal; one that cannot be kept stays for the next start.
 std::vector<RecoveredJournal> RecoverJournals(const std::filesystem::path& folder);
 

@@ -44,10 +44,6 @@ bool EditingWorld(const Editor& editor) {
   return editor.LoadStatus == 1 && editor.WorldLocked == 0 && editor.CreatingWorld == 0;
 }
 
-std::vector<fs::path> RecoveryFolders(const fs::path& world) {
-  return SpareFolders(world);
-}
-
 fs::path RecoveryName(const fs::path& world, int number) {
   std::string name = world.filename().string() + ".recovered";
   if (number > 1) name += "." + std::to_string(number);
@@ -125,7 +121,7 @@ std::string KeepAfterFailedSave(Editor& editor, fs::path& kept_path) {
     return KeptNote({{}, "a value of the world is out of range"});
   }
   const fs::path world = console.FilePath(kWorldFileNumber);
-  const KeptCopy kept = KeepCopy(console, image, RecoveryFolders(world));
+  const KeptCopy kept = KeepCopy(console, image, SpareFolders(world));
   kept_path = kept.path;
   return KeptNote(kept);
 }
@@ -136,7 +132,7 @@ void TellRecoveryCopies(Console& console) {
   std::string names;
   std::error_code ignored;
   const std::vector<fs::path>& told = console.ToldFiles();
-  for (const fs::path& copy : RecoveryCopies(world, RecoveryFolders(world))) {
+  for (const fs::path& copy : RecoveryCopies(world, SpareFolders(world))) {
     if (std::any_of(told.begin(), told.end(),
                     [&](const fs::path& named) { return fs::equivalent(copy, named, ignored); }))
       continue;
@@ -167,7 +163,7 @@ std::optional<KeptCopy> UnsavedWorld::WriteRecoveryCopy() {
   const bool changed = (noted_ && file == opened_file_) ? image != opened_image_
                                                         : image != EncodeWorld(DecodeWorld(file));
   if (!changed) return std::nullopt;
-  return KeepCopy(console, image, RecoveryFolders(console.FilePath(kWorldFileNumber)));
+  return KeepCopy(console, image, SpareFolders(console.FilePath(kWorldFileNumber)));
 }
 
 bool UnsavedWorld::KeepUnsavedWorld(const std::string& cause) {

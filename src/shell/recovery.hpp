@@ -13,10 +13,6 @@
 
 namespace kvl {
 
-// Where copies of the world file at world may go, in order: its own folder, then the state
-// folder, then $TMPDIR (/tmp by default).
-std::vector<std::filesystem::path> RecoveryFolders(const std::filesystem::path& world);
-
 // Whether a world is being edited: in memory from the end of its first full redraw on; not at
 // the name prompt or the banner, not while a new world is being made, nor a refused locked one.
 bool EditingWorld(const Editor& editor);

@@ -12,6 +12,7 @@
 #include "base/fixed_text.hpp"
 #include "files/atomic_file.hpp"
 #include "files/file_errors.hpp"
+#include "files/system_calls.hpp"
 #include "shell/recovery.hpp"
 
 namespace kvl {
@@ -52,14 +53,14 @@ struct ImageAndTail {
 bool WriteImageAndTail(int fd, const void* context) {
   const auto& content = *static_cast<const ImageAndTail*>(context);
   // A world that is not a regular file (any more) gives no tail.
-  const int world = open(content.world, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int world = sys::Open(content.world, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat info {};
-  const bool tail = world >= 0 && fstat(world, &info) == 0 && S_ISREG(info.st_mode);
+  const bool tail = world >= 0 && sys::Fstat(world, &info) == 0 && S_ISREG(info.st_mode);
   char buffer[8192];  // on the fault's own stack, which is small
   const bool written =
       WriteImage(fd, content.image, content.length, tail ? world : -1, info.st_size, buffer);
   const int error = errno;
-  if (world >= 0) close(world);
+  if (world >= 0) sys::Close(world);
   errno = error;
   return written;
 }
@@ -67,7 +68,7 @@ bool WriteImageAndTail(int fd, const void* context) {
 }  // namespace
 
 bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan) {
-  return PlanCopy(world, RecoveryFolders(world), plan);
+  return PlanCopy(world, SpareFolders(world), plan);
 }
 
 bool PlanCopy(const std::filesystem::path& world, const std::vector<std::filesystem::path>& folders,
@@ -93,7 +94,7 @@ int WriteCopyOf(const CopyPlan& plan, const CopyContent& content, char* shown,
                 std::size_t shown_size, char* path) {
   struct stat info {};
   const mode_t world_mode =
-      stat(plan.world, &info) == 0 && S_ISREG(info.st_mode) ? info.st_mode & 0777 : 0600;
+      sys::Stat(plan.world, &info) == 0 && S_ISREG(info.st_mode) ? info.st_mode & 0777 : 0600;
   int first_error = 0;
   for (int folder = 0; folder < plan.folder_count; ++folder) {
     if (folder > 0) MakeFolder(plan.folders[folder]);
@@ -104,13 +105,13 @@ int WriteCopyOf(const CopyPlan& plan, const CopyContent& content, char* shown,
         errno = ENAMETOOLONG;
         break;
       }
-      fd = open(copy, kCopyFlags, 0600);
+      fd = sys::Open(copy, kCopyFlags, 0600);
       if (fd < 0 && errno != EEXIST) break;
     }
-    bool written = fd >= 0 && fchmod(fd, folder == 0 ? world_mode : 0600) == 0 &&
+    bool written = fd >= 0 && sys::Chmod(fd, folder == 0 ? world_mode : 0600) == 0 &&
                    content.write(fd, content.context);
     int error = errno;
-    if (fd >= 0 && close(fd) != 0 && written) {
+    if (fd >= 0 && sys::Close(fd) != 0 && written) {
       written = false;
       error = errno;
     }
@@ -126,7 +127,7 @@ int WriteCopyOf(const CopyPlan& plan, const CopyContent& content, char* shown,
       }
       return 0;
     }
-    if (fd >= 0) unlink(copy);
+    if (fd >= 0) sys::Unlink(copy);
     if (first_error == 0) {
       first_error = error != 0 ? error : EIO;
       if (path != nullptr) {

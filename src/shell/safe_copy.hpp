@@ -8,7 +8,7 @@
 
 namespace kvl {
 
-// Where the copies of one world file go (the folders of RecoveryFolders), as fixed strings.
+// Where the copies of one world file go (the folders of SpareFolders), as fixed strings.
 struct CopyPlan {
   static constexpr std::size_t kPathSize = 4096;
   static constexpr int kMaxFolders = 4;
@@ -21,7 +21,7 @@ struct CopyPlan {
 };
 
 // The plan for the world file at world, its copies going to folders (at most kMaxFolders, in
-// order; RecoveryFolders when not given); false when a name is too long for it.
+// order; SpareFolders when not given); false when a name is too long for it.
 bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan);
 bool PlanCopy(const std::filesystem::path& world, const std::vector<std::filesystem::path>& folders,
               CopyPlan& plan);

@@ -189,7 +189,7 @@ TEST(Recovery, FoldersFollowTheEnvironment) {
     environment.Set("HOME", c.home);
     environment.Set("TMPDIR", c.temporary);
     std::vector<std::string> folders;
-    for (const auto& folder : RecoveryFolders("/w/A.KVL")) folders.push_back(folder.string());
+    for (const auto& folder : SpareFolders("/w/A.KVL")) folders.push_back(folder.string());
     EXPECT_EQ(folders, c.folders) << (c.state ? c.state : "-") << " " << (c.home ? c.home : "-");
   }
 }
