@@ -70,27 +70,28 @@ int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options,
   editor.WhenKeyTaken([&journal] { journal.AfterKey(); });
   editor.WhenSaved([&journal] { journal.Saved(); });
   kvl::terminal_signals::KeepOnCrash(&kvl::Journal::KeepOnCrash);
-  const auto tell_journal = [&](bool remove) {
-    const std::string failure = journal.Finish(remove);
-    if (!failure.empty()) console.Tell(failure);
+  // The journal goes only with edits saved, kept in a copy told, or thrown away by the user's
+  // answer to Q (a status 0 end); else it stays, and the last line says where.
+  const auto tell_journal = [&](bool discard) {
+    const std::string line = journal.Finish(console.ToldFiles(), discard);
+    if (!line.empty()) console.Tell(line);
   };
 
   try {
     int status = editor.Run();
-    tell_journal(true);
+    tell_journal(status == 0);
     terminal.Finish(console.VisiblePage());
     PrintTold(console);
     return status;
   } catch (const kvl::ProgramEnd& end) {
-    tell_journal(true);
+    tell_journal(end.status == 0);
     terminal.Finish(console.VisiblePage());
     PrintTold(console);
     return end.status;
   } catch (const kvl::Interrupted& interrupted) {
-    // Edits that could not be kept stay in the journal, for the next start to try again.
-    const bool kept = unsaved.KeepUnsavedWorld(std::string("ended by a signal (") +
-                                               strsignal(interrupted.signal) + ")");
-    tell_journal(kept);
+    unsaved.KeepUnsavedWorld(std::string("ended by a signal (") + strsignal(interrupted.signal) +
+                             ")");
+    tell_journal(false);
     terminal.Restore();
     PrintTold(console);
     return 128 + interrupted.signal;
