@@ -70,6 +70,10 @@ bool Console::ChangedOnDisk(FileNumber number) {
   return File(number).ChangedOnDisk();
 }
 
+bool Console::CommitFoundChange(FileNumber number) {
+  return File(number).CommitFoundChange();
+}
+
 bool Console::WriteImageTo(FileNumber number, const UniqueFd& to, const std::string& head) {
   return File(number).WriteImageTo(to, head);
 }

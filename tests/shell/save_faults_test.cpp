@@ -5,12 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "files/file_errors.hpp"
 #include "files/system_calls.hpp"
+#include "shell/journal.hpp"
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/editing_session.hpp"
@@ -272,6 +276,85 @@ TEST_P(ChangedOnDisk, ExtendedModeWarnsThenASecondSWritesOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, ChangedOnDisk, testing::ValuesIn(kDiskChanges), CaseName());
+
+// A save that fails in extended mode ends nothing: the info line says why, the edits stay in
+// memory and the file is untouched; once the trouble is gone, S again saves them.
+TEST(ExtendedSaveFaults, AFailingSaveKeepsTheEditorOpenAndSAgainSaves) {
+  for (const int error_number : {ENOSPC, EIO, EFBIG}) {
+    HookedExtendedSession s;
+    s.Press({" ", kRight, "s", "s"});
+    std::string info_after_failure;
+    s.port.fire_at = 2;
+    s.port.action = [&] {
+      sys::InjectFailure(1, error_number, true);
+      // Before the second S: the failure is gone, and what the first left is looked at.
+      s.port.fire_at = 1;
+      s.port.action = [&] {
+        sys::InjectFailure(0, 0);
+        info_after_failure = RowTrimmed(s.Screen(), 24);
+        EXPECT_EQ(s.File(), s.world);
+        EXPECT_EQ(s.HeldCell(kMarkRow, kMarkColumn), kEditedCell);
+        EXPECT_EQ(s.dir.Listing(), "EDIT.KVL");
+      };
+    };
+    EXPECT_EQ(s.Run(), kScriptEnded);
+    sys::InjectFailure(0, 0);
+    const std::string where = std::strerror(error_number);
+    std::string reason = std::strerror(error_number);
+    reason[0] = static_cast<char>(std::tolower(reason[0]));
+    EXPECT_EQ(info_after_failure.rfind(" cannot save: " + reason, 0), 0u)
+        << where << ": " << info_after_failure;
+    EXPECT_EQ(Describe(RecordAt(s.File(), kMarkRow, kMarkColumn)), kEditedCell) << where;
+    EXPECT_NE(RowTrimmed(s.Screen(), 24).find("saved"), std::string::npos)
+        << where << ": " << RowTrimmed(s.Screen(), 24);
+  }
+}
+
+// A disk that fails for good from some call of a save on: whatever was lost, the edits are
+// somewhere the user is told of, the world file itself, a recovery copy or the journal, which
+// then stays.
+TEST(SaveFaults, EveryCallFromNOnFailingLeavesTheEditsWhereTheUserIsTold) {
+  const auto run = [](long from, std::string& told) {
+    HookedSession s;
+    TempDir state;
+    Journal journal(s.editor, state.path());
+    s.editor.WhenEditingBegins([&] { journal.Begin(); });
+    s.editor.WhenKeyTaken([&] { journal.AfterKey(); });
+    s.editor.WhenSaved([&] { journal.Saved(); });
+    s.Press({" ", kRight, "s"});
+    s.port.fire_at = 1;
+    s.port.action = [&] {
+      // The journal of the edit is written before the disk dies.
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!fs::exists(journal.Path()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      sys::InjectFailure(from, ENOSPC, true);
+    };
+    const int status = s.Run();
+    const long calls = sys::CallsMade();
+    const std::string line = journal.Finish(s.console.ToldFiles(), status == 0);
+    sys::InjectFailure(0, 0);
+    if (!line.empty()) s.console.Tell(line);
+    told = Told(s.console);
+    const std::string edited = s.editor.WorldFileImage();
+    bool kept = s.File().substr(0, kWorldFileLength) == edited;
+    for (const fs::path& named : s.console.ToldFiles())
+      kept = kept || s.dir.Read(named.string()).substr(0, kWorldFileLength) == edited;
+    if (const auto at = told.find("stays in the journal "); at != std::string::npos) {
+      const auto from_at = at + std::string("stays in the journal ").size();
+      const fs::path path = told.substr(from_at, told.find_first_of(" ;\n", from_at) - from_at);
+      const std::optional<JournalRecord> record = ParseJournal(s.dir.Read(path.string()));
+      kept = kept || (record && record->image == edited);
+    }
+    return std::make_pair(kept, calls);
+  };
+  std::string told;
+  const long calls = run(0, told).second;
+  ASSERT_GT(calls, 10);
+  for (long from = 1; from <= calls; ++from) {
+    EXPECT_TRUE(run(from, told).first) << "from call " << from << " on: " << told;
+  }
+}
 
 // A second editor on an open world is turned away with its own error, whatever it would do.
 TEST(SecondEditor, CannotOpenAWorldAnotherHasOpen) {
