@@ -1,6 +1,7 @@
 // Saves that meet trouble: each system call of a save made to fail in turn, by rename and in
 // place, and the world file changed on disk under the editor. Whatever fails, the world file
 // holds the old world or the new one whole, and a save that fails leaves the edits in a copy.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,7 +166,33 @@ struct DiskChange {
   std::function<void(const TempDir&, const std::string& world)> check;  // nothing overwritten
 };
 
+// Another program's rewrite of the world in place, the same length, with its times put back as
+// `touch -r` does; mode: then given this mode, which leaves the change time telling nothing, as
+// on a file system whose clock ticks once a second: only the bytes show the change.
+void RewriteWithTimesPutBack(const TempDir& d, mode_t mode = 0) {
+  const fs::path world = d / kEditFile;
+  struct stat before {};
+  ASSERT_EQ(stat(world.c_str(), &before), 0);
+  std::string theirs = d.Read(kEditFile);
+  theirs[RecordOffset(CellIndex(1, 1, 1))] = 'T';
+  std::ofstream(world, std::ios::binary | std::ios::in | std::ios::out) << theirs;
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, world.c_str(), times, 0), 0);
+  if (mode != 0) {
+    ASSERT_EQ(chmod(world.c_str(), mode), 0);
+  }
+}
+
+void RewrittenBytesStand(const TempDir& d, const std::string& world) {
+  EXPECT_EQ(d.Read(kEditFile).size(), world.size());
+  EXPECT_EQ(d.Read(kEditFile)[RecordOffset(CellIndex(1, 1, 1))], 'T');
+}
+
 const DiskChange kDiskChanges[] = {
+    {"SameLengthRewriteWithItsTimesPutBack", false,
+     [](const TempDir& d) { RewriteWithTimesPutBack(d); }, RewrittenBytesStand},
+    {"SameLengthRewriteThatOnlyTheBytesShow", false,
+     [](const TempDir& d) { RewriteWithTimesPutBack(d, 0600); }, RewrittenBytesStand},
     {"RenamedOver", false,
      [](const TempDir& d) {
        d.Write("THEIRS", "theirs");
