@@ -16,7 +16,7 @@
 #include "console/silent_port.hpp"
 #include "editor/editor.hpp"
 #include "extended/extended_editor.hpp"
-#include "keys/key_map.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
 #include "support/temp_dir.hpp"
 #include "terminal/terminal_painter.hpp"
@@ -108,12 +108,9 @@ void EditorWork(benchmark::State& state, const std::vector<std::string>& preambl
                 const std::string& setup, const std::string& timed) {
   kvl::test::TempDir dir;
   TimedKeys port(state, preamble, setup, timed);
-  kvl::Console console(port, dir.path());
-  kvl::Editor editor(console);
-  kvl::ExtendedEditor extended(editor);
-  kvl::InstallKeyMap(editor, &extended);
+  kvl::Session session(port, kvl::SessionOptions().In(dir.path()).Extended());
   try {
-    editor.Run();
+    session.editor().Run();
     state.SkipWithError("the editor ended before the measurement");
   } catch (const Measured&) {
   }

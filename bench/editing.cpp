@@ -12,14 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.hpp"
 #include "console/silent_port.hpp"
 #include "cursor_move_bytes.hpp"
-#include "editor/editor.hpp"
-#include "extended/extended_editor.hpp"
-#include "keys/key_map.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
-#include "shell/journal.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
 
@@ -60,17 +56,11 @@ class KeyPerIteration : public kvl::SilentPort {
 void EditingKeys(benchmark::State& state, std::vector<std::string> keys, bool journalled = false) {
   kvl::test::TempDir dir;
   KeyPerIteration port(state, std::move(keys));
-  kvl::Console console(port, dir.path());
-  kvl::Editor editor(console);
-  kvl::InstallKeyMap(editor);
   kvl::test::TempDir state_folder;
-  kvl::Journal journal(editor, state_folder.path());
-  if (journalled) {
-    editor.WhenEditingBegins([&journal] { journal.Begin(); });
-    editor.WhenKeyTaken([&journal] { journal.AfterKey(); });
-  }
+  kvl::Session session(
+      port, kvl::SessionOptions().In(dir.path()).Journalled(state_folder.path(), journalled));
   try {
-    editor.Run();
+    session.editor().Run();
     state.SkipWithError("the editor ended before the measurement");
   } catch (const Measured&) {
   }
@@ -124,13 +114,9 @@ class BurstPerIteration : public kvl::SilentPort {
 void ArrowBurst(benchmark::State& state, bool extended_mode) {
   kvl::test::TempDir dir;
   BurstPerIteration port(state);
-  kvl::Console console(port, dir.path());
-  kvl::Editor editor(console);
-  std::optional<kvl::ExtendedEditor> extended;
-  if (extended_mode) extended.emplace(editor);
-  kvl::InstallKeyMap(editor, extended ? &*extended : nullptr);
+  kvl::Session session(port, kvl::SessionOptions().In(dir.path()).Extended(extended_mode));
   try {
-    editor.Run();
+    session.editor().Run();
     state.SkipWithError("the editor ended before the measurement");
   } catch (const Measured&) {
   }

@@ -2,7 +2,8 @@
 // empty and on a coloured board (with and without extended mode's info line), the first
 // editing screen, one blink, a burst of keys and a blank block pasted over a full board; how
 // soon a key typed during the blink's pause is answered; and the CPU the port uses while
-// waiting for keys. All measured in a pseudo-terminal.
+// waiting for keys; the bytes of a resize notice, with and without a change of size. All
+// measured in a pseudo-terminal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -357,6 +358,48 @@ void BlankBlockPaste(benchmark::State& state) {
   state.counters["max_bytes"] = static_cast<double>(bytes.back());
 }
 BENCHMARK(BlankBlockPaste)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A resize notice (SIGWINCH) on the editing screen, the window's size unchanged (one notice,
+// or two close together) or changed (80 x 25 and 100 x 30 in turn): the bytes of the next
+// 200 ms, the median of the iterations (so that a blink falling into one does not count).
+enum class Notice { kSameSize, kTwoSameSize, kNewSize };
+void ResizeBytes(benchmark::State& state, bool coloured, Notice notice) {
+  EditingScreen screen(coloured);
+  PtySession& session = *screen.session;
+  session.Pump(milliseconds(100));
+  std::vector<std::size_t> bytes;
+  bool large = false;
+  for (auto _ : state) {
+    const std::size_t before = session.BytesReceived();
+    if (notice == Notice::kNewSize) {
+      large = !large;
+      session.Resize(large ? 30 : 25, large ? 100 : 80);
+    } else {
+      session.Signal(SIGWINCH);
+      if (notice == Notice::kTwoSameSize) session.Signal(SIGWINCH);
+    }
+    session.Pump(milliseconds(200));
+    bytes.push_back(session.BytesReceived() - before);
+  }
+  std::sort(bytes.begin(), bytes.end());
+  state.counters["median_bytes"] = static_cast<double>(bytes[bytes.size() / 2]);
+}
+BENCHMARK_CAPTURE(ResizeBytes, same_size_empty_board, false, Notice::kSameSize)
+    ->Iterations(9)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ResizeBytes, same_size_coloured_board, true, Notice::kSameSize)
+    ->Iterations(9)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ResizeBytes, two_same_size_coloured_board, true, Notice::kTwoSameSize)
+    ->Iterations(9)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ResizeBytes, new_size_coloured_board, true, Notice::kNewSize)
+    ->Iterations(9)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

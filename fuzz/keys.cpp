@@ -41,8 +41,8 @@
 #include "extended/extended_editor.hpp"
 #include "format/world_format.hpp"
 #include "history_model.hpp"
-#include "keys/key_map.hpp"
 #include "require.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
 #include "shell/recovery.hpp"
 #include "support/scripted_port.hpp"
@@ -411,10 +411,9 @@ void CheckHistory(const std::uint8_t* data, std::size_t size) {
   static const kvl::test::TempDir dir;
   CheckedPort port(dir);
   PrepareRun(dir, data, size, port, true);
-  kvl::Console console(port, dir.path());
-  kvl::Editor editor(console);
-  kvl::ExtendedEditor extended(editor);
-  kvl::InstallKeyMap(editor, &extended);
+  kvl::Session session(port, kvl::SessionOptions().In(dir.path()).Extended());
+  kvl::Editor& editor = session.editor();
+  kvl::ExtendedEditor& extended = *session.extended();
   port.Watch(editor, nullptr, &extended);
   std::string opened;
   editor.WhenEditingBegins([&] { opened = editor.WorldFileImage(); });
@@ -437,13 +436,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const kvl::test::TempDir dir;
   CheckedPort port(dir);
   PrepareRun(dir, data, size, port, false);
-  kvl::Console console(port, dir.path());
-  kvl::Editor editor(console);
-  kvl::InstallKeyMap(editor);
-  kvl::UnsavedWorld unsaved(editor);
-  editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
-  port.Watch(editor, &unsaved);
-  port.CheckEnd(RunToTheEnd(editor));
+  kvl::Session session(port, kvl::SessionOptions().In(dir.path()));
+  port.Watch(session.editor(), &session.unsaved());
+  port.CheckEnd(RunToTheEnd(session.editor()));
   CheckHistory(data, size);
   return 0;
 }

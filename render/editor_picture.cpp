@@ -6,15 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <system_error>
 
-#include "console/console.hpp"
 #include "console/silent_port.hpp"
 #include "console/temp_folder.hpp"
 #include "editor/editor.hpp"
-#include "extended/extended_editor.hpp"
 #include "render/render_error.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
 
 namespace kvlrender {
@@ -64,9 +62,8 @@ class HeadlessEditor {
  public:
   explicit HeadlessEditor(const WorldBytes& world, bool extended = false)
       : port_(kvl::HeadlessStartKeys(kCopyName)),
-        console_(port_, folder_.path()),
-        editor_(console_) {
-    if (extended) extended_.emplace(editor_);
+        session_(port_, kvl::SessionOptions().In(folder_.path()).Extended(extended)),
+        editor_(session_.editor()) {
     std::ofstream copy(folder_.path() / (std::string(kCopyName) + ".KVL"), std::ios::binary);
     copy.write(world.bytes.data(), static_cast<std::streamsize>(world.bytes.size()));
     if (!copy.flush()) throw RenderError(kExitOutput, "cannot write a temporary copy of the world");
@@ -92,14 +89,13 @@ class HeadlessEditor {
   }
 
   kvl::Editor& editor() { return editor_; }
-  const kvl::Page& Visible() const { return console_.VisiblePage(); }
+  const kvl::Page& Visible() const { return session_.console().VisiblePage(); }
 
  private:
   kvl::TempFolder folder_ = CopyFolder();
   TypingPort port_;
-  kvl::Console console_;
-  kvl::Editor editor_;
-  std::optional<kvl::ExtendedEditor> extended_;
+  kvl::Session session_;
+  kvl::Editor& editor_;
 };
 
 }  // namespace

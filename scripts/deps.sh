@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libvterm-dev libansilove-dev)
 for need in "$@"; do
   case "$need" in
-    tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev dpkg-dev) ;;
+    tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev dpkg-dev lintian) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *)
       echo "deps.sh: unknown build '$need' (choose tests, fuzz or nothing)" >&2

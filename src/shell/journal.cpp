@@ -214,7 +214,11 @@ std::vector<RecoveredJournal> RecoverJournals(const fs::path& folder) {
 }
 
 Journal::Journal(Editor& editor, std::optional<fs::path> folder)
-    : editor_(editor), folder_(std::move(folder)) {}
+    : editor_(editor), folder_(std::move(folder)) {
+  editor_.WhenEditingBegins([this] { Begin(); });
+  editor_.WhenKeyTaken([this] { AfterKey(); });
+  editor_.WhenSaved([this] { Saved(); });
+}
 
 Journal::~Journal() {
   Finish();

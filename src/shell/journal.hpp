@@ -53,7 +53,7 @@ std::vector<RecoveredJournal> RecoverJournals(const std::filesystem::path& folde
 class Journal {
  public:
   // folder: where the journal goes (the state folder); without one only the image for a fault
-  // is kept.
+  // is kept. The journal follows the editor from here on: editing begins, each key, each save.
   Journal(Editor& editor, std::optional<std::filesystem::path> folder);
   // As Finish(true), unless Finish came first.
   ~Journal();

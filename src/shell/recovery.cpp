@@ -141,6 +141,10 @@ void TellRecoveryCopies(Console& console) {
   if (!names.empty()) console.Tell("earlier recovery copies of " + ShownPath(world) + ": " + names);
 }
 
+UnsavedWorld::UnsavedWorld(Editor& editor) : editor_(editor) {
+  editor_.WhenEditingBegins([this] { NoteOpenedWorld(); });
+}
+
 void UnsavedWorld::NoteOpenedWorld() {
   if (noted_ || !EditingWorld(editor_)) return;
   try {

@@ -56,11 +56,8 @@ void TellRecoveryCopies(Console& console);
 // a board without a start cell gets one).
 class UnsavedWorld {
  public:
-  explicit UnsavedWorld(Editor& editor) : editor_(editor) {}
-
-  // Notes the world in memory and in its file; called once editing begins, before any key of
-  // editing. A later call changes nothing.
-  void NoteOpenedWorld();
+  // Notes the world in memory and in its file once editing begins, before any key of editing.
+  explicit UnsavedWorld(Editor& editor);
 
   // Writes the world file as a save would leave it (the world in memory, then any bytes the
   // file holds past the world's end) to a new recovery copy (see KeepCopy), when a world is
@@ -74,6 +71,8 @@ class UnsavedWorld {
   bool KeepUnsavedWorld(const std::string& cause);
 
  private:
+  void NoteOpenedWorld();
+
   Editor& editor_;
   bool noted_ = false;
   std::string opened_file_;   // the world's part of the file when editing began

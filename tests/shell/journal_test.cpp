@@ -15,7 +15,7 @@
 
 #include "files/clipboard_file.hpp"
 #include "files/spare_folders.hpp"
-#include "keys/key_map.hpp"
+#include "session/session.hpp"
 #include "support/case_name.hpp"
 #include "support/crafted_world.hpp"
 #include "support/scripted_port.hpp"
@@ -67,17 +67,13 @@ struct JournalledRun {
   TempDir dir;
   TempDir state;
   StagedPort script;
-  Console console{script, dir.path()};
-  Editor editor{console};
-  Journal journal{editor, state.path()};
+  Session session{script, SessionOptions().In(dir.path()).Journalled(state.path())};
+  Editor& editor = session.editor();
+  Journal& journal = *session.journal();
 
   // keys after the banner, then the stages: each check, then the keys typed after it.
   explicit JournalledRun(const std::string& keys, std::vector<Stage> stages = {}) {
     dir.Write(kWorldFile, CraftedWorld() + kTail);
-    InstallKeyMap(editor);
-    editor.WhenEditingBegins([this] { journal.Begin(); });
-    editor.WhenKeyTaken([this] { journal.AfterKey(); });
-    editor.WhenSaved([this] { journal.Saved(); });
     script.Type("test\r ");
     Type(keys);
     for (Stage& stage : stages) {

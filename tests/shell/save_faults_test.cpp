@@ -257,8 +257,9 @@ TEST_P(ChangedOnDisk, TheSaveFailsAndKeepsTheEdits) {
 }
 
 struct HookedExtendedSession : HookedSession {
-  ExtendedEditor extended{editor};
-  HookedExtendedSession() { InstallKeyMap(editor, &extended); }
+  ExtendedEditor& extended;
+  HookedExtendedSession()
+      : HookedSession(EditingWorld(), SessionOptions().Extended()), extended(*session.extended()) {}
 };
 
 // Extended mode: the first S only warns on the info line; a second within 5 seconds writes
@@ -342,12 +343,9 @@ TEST(ExtendedSaveFaults, AFailingSaveKeepsTheEditorOpenAndSAgainSaves) {
 // then stays.
 TEST(SaveFaults, EveryCallFromNOnFailingLeavesTheEditsWhereTheUserIsTold) {
   const auto run = [](long from, std::string& told) {
-    HookedSession s;
     TempDir state;
-    Journal journal(s.editor, state.path());
-    s.editor.WhenEditingBegins([&] { journal.Begin(); });
-    s.editor.WhenKeyTaken([&] { journal.AfterKey(); });
-    s.editor.WhenSaved([&] { journal.Saved(); });
+    HookedSession s(EditingWorld(), SessionOptions().Journalled(state.path()));
+    Journal& journal = *s.session.journal();
     s.Press({" ", kRight, "s"});
     s.port.fire_at = 1;
     s.port.action = [&] {
@@ -359,9 +357,8 @@ TEST(SaveFaults, EveryCallFromNOnFailingLeavesTheEditsWhereTheUserIsTold) {
     };
     const int status = s.Run();
     const long calls = sys::CallsMade();
-    const std::string line = journal.Finish(s.console.ToldFiles(), status == 0);
+    s.session.EndJournal(status == 0);
     sys::InjectFailure(0, 0);
-    if (!line.empty()) s.console.Tell(line);
     told = Told(s.console);
     const std::string edited = s.editor.WorldFileImage();
     bool kept = s.File().substr(0, kWorldFileLength) == edited;

@@ -9,7 +9,6 @@
 
 #include "extended/extended_editor.hpp"
 #include "format/world_format.hpp"
-#include "keys/key_map.hpp"
 #include "shell/headless_start.hpp"
 #include "support/page_text.hpp"
 #include "support/scenario.hpp"
@@ -68,7 +67,8 @@ template <typename PortType>
 struct BasicEditingSession : BasicScenario<PortType> {
   std::string world;
 
-  explicit BasicEditingSession(std::string file = EditingWorld()) : world(std::move(file)) {
+  explicit BasicEditingSession(std::string file = EditingWorld(), SessionOptions options = {})
+      : BasicScenario<PortType>(std::move(options)), world(std::move(file)) {
     this->dir.Write(kEditFile, world);
     this->port.Keys(HeadlessStartKeys(kEditName));
   }
@@ -107,11 +107,11 @@ using EditingSession = BasicEditingSession<ScriptedPort>;
 
 // The same in extended mode.
 struct ExtendedSession : EditingSession {
-  ExtendedEditor extended{editor};
+  ExtendedEditor& extended;
 
-  explicit ExtendedSession(std::string file = EditingWorld()) : EditingSession(std::move(file)) {
-    InstallKeyMap(editor, &extended);
-  }
+  explicit ExtendedSession(std::string file = EditingWorld(), SessionOptions options = {})
+      : EditingSession(std::move(file), std::move(options.Extended())),
+        extended(*session.extended()) {}
   ExtendedSession& Keys(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) port.Key(key);
     return *this;
