@@ -138,8 +138,15 @@ fs::path KeepOldFile(const UniqueFd& fd, const fs::path& path, const std::string
                                        failure + ")");
 }
 
+// Removes the spare copy once it is not needed; a note says where it stays when it cannot go.
+void RemoveSpare(const fs::path& spare, std::string& note) {
+  if (sys::Unlink(spare.c_str()) == 0) return;
+  note = "the copy kept during the save could not be removed (" +
+         FileFailure("remove", spare, errno) + "); it is the world as it was before";
+}
+
 void SaveInPlace(const UniqueFd& fd, const struct stat& file, const fs::path& path,
-                 const std::string& head) {
+                 const std::string& head, std::string& note) {
   const off_t old_length = file.st_size;
   CheckRoom(fd.get(), path, static_cast<off_t>(head.size()), old_length);
   std::string old_head(std::min<std::size_t>(head.size(), static_cast<std::size_t>(old_length)),
@@ -150,7 +157,7 @@ void SaveInPlace(const UniqueFd& fd, const struct stat& file, const fs::path& pa
   const fs::path spare = KeepOldFile(fd, path, old_head, old_length);
 
   if (WriteAll(fd.get(), head.data(), head.size(), 0) && sys::Sync(fd.get()) == 0) {
-    sys::Unlink(spare.c_str());
+    RemoveSpare(spare, note);
     return;
   }
   const int error_number = errno;
@@ -159,7 +166,7 @@ void SaveInPlace(const UniqueFd& fd, const struct stat& file, const fs::path& pa
       (static_cast<off_t>(head.size()) <= old_length || sys::Truncate(fd.get(), old_length) == 0) &&
       sys::Sync(fd.get()) == 0;
   if (restored) {
-    sys::Unlink(spare.c_str());
+    RemoveSpare(spare, note);
     ThrowFileError("save", path, error_number);
   }
   throw RuntimeError(ErrorForErrno(error_number),
@@ -226,7 +233,7 @@ bool LockedElsewhere(const UniqueFd& fd) {
 
 UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const fs::path& path,
                   const std::string& head, bool follow_link, const std::optional<std::string>& link,
-                  bool name_checked) {
+                  bool name_checked, std::string& note) {
   // What the in-place write would refuse, the rename must not do either. A link put in the
   // world's place is replaced, never followed, so it is not looked through either. Where the
   // name was just seen to stand for this very file, its kind is known: only the right to
@@ -237,7 +244,7 @@ UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const fs::path& p
     CheckWritable(path);
   }
   if (file.st_nlink > 1) {
-    SaveInPlace(fd, file, path, head);
+    SaveInPlace(fd, file, path, head, note);
     return UniqueFd();
   }
 
@@ -245,7 +252,7 @@ UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const fs::path& p
   Temporary made(target);
   if (!made.fd().valid()) {
     if (!FolderRefuses(errno)) ThrowFileError("save", path, errno);
-    SaveInPlace(fd, file, path, head);
+    SaveInPlace(fd, file, path, head, note);
     return UniqueFd();
   }
   // The owner first: a change of owner may clear the mode's set-id bits.

@@ -71,6 +71,6 @@ bool LockedElsewhere(const UniqueFd& fd);
 // could not be put back; no temporary file remains.
 UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const std::filesystem::path& path,
                   const std::string& head, bool follow_link, const std::optional<std::string>& link,
-                  bool name_checked = false);
+                  bool name_checked, std::string& note);
 
 }  // namespace kvl

@@ -219,8 +219,9 @@ void ByteFile::Commit(off_t offset, const std::string& bytes, bool even_if_chang
   head += bytes;
   ahead_at_ = -1;
   known_.reset();
+  note_.clear();
   UniqueFd replaced =
-      SaveFile(fd_, file, path_, head, follow_link, link, compared == Compared::kSame);
+      SaveFile(fd_, file, path_, head, follow_link, link, compared == Compared::kSame, note_);
   const bool renamed = replaced.valid();
   // The new file is the one the temporary became: no second open that could fail after it.
   if (renamed) fd_ = std::move(replaced);

@@ -52,6 +52,8 @@ class ByteFile {
   bool ChangedOnDisk() const;
   // Whether the last commit failed because the file had changed on disk.
   bool CommitFoundChange() const { return found_change_; }
+  // A line for the user from the last commit (a spare copy that stays), or empty.
+  const std::string& CommitNote() const { return note_; }
   // The length in bytes.
   std::size_t Size() const;
   // Writes head to the start of to, then what this file holds past head's length; see
@@ -74,6 +76,7 @@ class ByteFile {
   FileIdentity seen_;   // at the name when opened or last written
   bool saved_ = false;  // a commit has worked since the open
   bool found_change_ = false;
+  std::string note_;
   // The file's bytes from its start as last read or written, for the change check.
   mutable std::optional<std::string> known_;
   // The bytes the last read brought, from ahead_at_ on; whether they reach the end of the file.

@@ -128,6 +128,8 @@ std::string KeepAfterFailedSave(Editor& editor, fs::path& kept_path) {
 
 void TellRecoveryCopies(Console& console) {
   if (!console.IsOpen(kWorldFileNumber)) return;
+  // Editing never began on it, so its leftovers were not looked at yet.
+  ClearLeftovers(console, true);
   const fs::path world = console.FilePath(kWorldFileNumber);
   std::string names;
   std::error_code ignored;
@@ -147,6 +149,7 @@ UnsavedWorld::UnsavedWorld(Editor& editor) : editor_(editor) {
 
 void UnsavedWorld::NoteOpenedWorld() {
   if (noted_ || !EditingWorld(editor_)) return;
+  ClearLeftovers(editor_.console());
   try {
     opened_file_ = editor_.console().FileContent(kWorldFileNumber, kWorldFileLength);
     opened_image_ = editor_.WorldFileImage();

@@ -46,8 +46,15 @@ std::vector<std::filesystem::path> RecoveryCopies(
 // of a new blank world).
 std::string KeepAfterFailedSave(Editor& editor, std::filesystem::path& kept_path);
 
+// As editing of the open world begins (leftovers.cpp): removes the temporary files of its
+// interrupted saves and tells, for standard error, of spare copies an interrupted in-place save
+// left where the world is damaged or older than they are; those stay where they are. With
+// only_if_damaged, nothing is done for a world that is not damaged.
+void ClearLeftovers(Console& console, bool only_if_damaged = false);
+
 // Tells the console, for standard error, which other recovery copies of the open world exist
-// than those its earlier lines name.
+// than those its earlier lines name; for a world too damaged to edit, spare copies too (see
+// ClearLeftovers).
 void TellRecoveryCopies(Console& console);
 
 // The world of one editor as it stood when editing began, and the recovery copy of what
