@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "base/errors.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_identity.hpp"
+#include "files/numbered_copy.hpp"
 #include "files/spare_folders.hpp"
 #include "files/system_calls.hpp"
 #include "files/whole_file.hpp"
@@ -21,9 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxLinkDepth = 40;
-// Enough for many interrupted saves; past it the next folder is tried.
-constexpr int kMaxSpareCopies = 99;
-constexpr int kNewFileFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 
 // Copies the bytes of from past offset to the same offsets of to, one stretch of data at a
 // time: a file far larger than memory, mostly hole, copies quickly and stays small on disk.
@@ -103,35 +102,37 @@ void CheckRoom(int fd, const fs::path& path, off_t length, off_t old_length) {
     ThrowFileError("save", path, ENOSPC);
 }
 
-// The new spare copy's descriptor in folder, named after path's file: NAME.old, NAME.old.2, ...
-UniqueFd CreateSpare(const fs::path& folder, const fs::path& path, fs::path& spare) {
-  for (int number = 1; number <= kMaxSpareCopies; ++number) {
-    spare = folder / (path.filename().string() + ".old" +
-                      (number > 1 ? "." + std::to_string(number) : std::string()));
-    UniqueFd fd(sys::Open(spare.c_str(), kNewFileFlags, 0600));
-    if (fd.valid() || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return UniqueFd();
+// The old file and its bytes, for the spare copy's writer.
+struct OldFile {
+  const UniqueFd* fd;
+  const std::string* head;
+  off_t length;
+  std::vector<char>* buffer;
+};
+
+bool WriteOldFile(int fd, const void* context) {
+  const auto& old = *static_cast<const OldFile*>(context);
+  return WriteImage(fd, old.head->data(), old.head->size(), old.fd->get(), old.length, *old.buffer);
 }
 
 // A whole copy of the file open as fd, old_length bytes long and its first bytes being
-// old_head, in the first of the spare folders that takes it. Throws when none does.
+// old_head, as the first free spare name in the first of the spare folders that takes it
+// (private in each). Throws when none does.
 fs::path KeepOldFile(const UniqueFd& fd, const fs::path& path, const std::string& old_head,
                      off_t old_length) {
+  const auto plan = std::make_unique<CopyPlan>();
   std::string failure;
-  for (const fs::path& folder : SpareFolders(path)) {
-    std::error_code ignored;
-    fs::create_directories(folder, ignored);
-    fs::path spare;
-    UniqueFd copy = CreateSpare(folder, path, spare);
-    const bool created = copy.valid();
-    if (created && WriteImage(copy, old_head, fd, old_length) && copy.Close()) {
-      SyncFolder(folder.c_str());
-      return spare;
-    }
-    if (failure.empty()) failure = FileFailure("write", spare, errno);
-    if (created) sys::Unlink(spare.c_str());
+  if (PlanCopy(path, SpareFolders(path), *plan, kSpareSuffix)) {
+    plan->private_everywhere = true;
+    std::vector<char> buffer(1 << 16);  // large stretches of a tail go in few calls
+    const OldFile old{&fd, &old_head, old_length, &buffer};
+    char shown[CopyPlan::kPathSize];
+    char spare[CopyPlan::kPathSize] = "";
+    const int error = WriteCopyOf(*plan, {&WriteOldFile, &old}, shown, sizeof shown, spare);
+    if (error == 0) return spare;
+    failure = FileFailure("write", spare, error);
+  } else {
+    failure = FileFailure("write", path.string() + std::string(kSpareSuffix), ENAMETOOLONG);
   }
   throw RuntimeError(kErrorFileIo, "cannot save " + ShownPath(path) +
                                        ": no copy of the file as it was could be kept first (" +

@@ -18,12 +18,12 @@
 #include "files/atomic_file.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_identity.hpp"
+#include "files/numbered_copy.hpp"
 #include "files/system_calls.hpp"
 #include "files/unique_fd.hpp"
 #include "files/whole_file.hpp"
 #include "format/world_format.hpp"
 #include "shell/recovery.hpp"
-#include "shell/safe_copy.hpp"
 
 namespace kvl {
 namespace {
@@ -306,7 +306,8 @@ void Journal::Begin() {
   const std::string base = world.filename().string() + "." + std::to_string(record_.writer);
   path_ = *folder_ / (base + std::string(kSuffix));
   // A journal of an earlier run under the same number that could not be kept stays as it is.
-  for (int number = 2; fs::exists(fs::symlink_status(path_, error)); ++number)
+  struct stat taken {};
+  for (int number = 2; sys::Lstat(path_.c_str(), &taken) == 0 || errno != ENOENT; ++number)
     path_ = *folder_ / (base + "." + std::to_string(number) + std::string(kSuffix));
   const std::string journal = path_.string();
   if (journal.size() < sizeof g_crash.journal)

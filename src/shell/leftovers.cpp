@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/file_errors.hpp"
+#include "files/numbered_copy.hpp"
 #include "files/spare_folders.hpp"
 #include "files/system_calls.hpp"
 #include "files/whole_file.hpp"
@@ -24,16 +25,6 @@ namespace fs = std::filesystem;
 
 bool Newer(const timespec& a, const timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
-}
-
-// Whether name is world's spare: NAME.old, NAME.old.2, ...
-bool IsSpareOf(const std::string& name, const std::string& world) {
-  const std::string first = world + ".old";
-  if (name == first) return true;
-  if (name.rfind(first + ".", 0) != 0 || name.size() == first.size() + 1) return false;
-  const std::string number = name.substr(first.size() + 1);
-  return number.size() <= 2 && number[0] != '0' &&
-         number.find_first_not_of("0123456789") == std::string::npos;
 }
 
 }  // namespace
@@ -69,7 +60,8 @@ void ClearLeftovers(Console& console, bool only_if_damaged) {
                        FileFailure("remove", path, errno));
         continue;
       }
-      if (IsSpareOf(entry, name) && (damaged || Newer(info.st_mtim, world_info.st_mtim)))
+      if (NumberOfCopy(entry, name + std::string(kSpareSuffix)) &&
+          (damaged || Newer(info.st_mtim, world_info.st_mtim)))
         spares.push_back(ShownPath(path));
     }
   }

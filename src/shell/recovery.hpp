@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/editor.hpp"
+#include "files/numbered_copy.hpp"
 #include "files/spare_folders.hpp"
 
 namespace kvl {
@@ -18,9 +19,8 @@ namespace kvl {
 bool EditingWorld(const Editor& editor);
 
 // The names a copy of world takes in a folder, in order: NAME.recovered, NAME.recovered.2, ...
-// up to kMaxRecoveryCopies (enough for years of crashes; past it the next folder is tried).
+// (see NumberedName).
 std::filesystem::path RecoveryName(const std::filesystem::path& world, int number);
-inline constexpr int kMaxRecoveryCopies = 99;
 
 struct KeptCopy {
   std::filesystem::path path;  // empty: no copy could be written

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "files/file_errors.hpp"
+#include "files/numbered_copy.hpp"
 #include "session/session.hpp"
-#include "shell/safe_copy.hpp"
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/crafted_world.hpp"

@@ -1,5 +1,6 @@
-// The recovery copy without allocation: fixed buffers, and only calls a signal handler may make.
-#include "shell/safe_copy.hpp"
+// Numbered copies without allocation where it matters: fixed buffers, and only calls a signal
+// handler may make.
+#include "files/numbered_copy.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +13,8 @@
 #include "base/fixed_text.hpp"
 #include "files/atomic_file.hpp"
 #include "files/file_errors.hpp"
+#include "files/spare_folders.hpp"
 #include "files/system_calls.hpp"
-#include "shell/recovery.hpp"
 
 namespace kvl {
 namespace {
@@ -26,7 +27,7 @@ bool Put(char* to, std::size_t size, const std::string& text) {
   return true;
 }
 
-// The recovery name of number in folder, as RecoveryName spells it from the first.
+// The copy's name of number in folder, as NumberedName spells it from the first.
 bool CopyName(const CopyPlan& plan, int folder, int number, char* out, std::size_t size) {
   out[0] = '\0';
   char digits[8] = ".";
@@ -67,15 +68,31 @@ bool WriteImageAndTail(int fd, const void* context) {
 
 }  // namespace
 
+std::string NumberedName(const std::string& base, int number) {
+  return number > 1 ? base + "." + std::to_string(number) : base;
+}
+
+std::optional<int> NumberOfCopy(std::string_view name, std::string_view base) {
+  if (name.substr(0, base.size()) != base) return std::nullopt;
+  if (name.size() == base.size()) return 1;
+  const std::string_view rest = name.substr(base.size());
+  if (rest.size() < 2 || rest.size() > 3 || rest[0] != '.' || rest[1] == '0' ||
+      rest.find_first_not_of("0123456789", 1) != std::string_view::npos)
+    return std::nullopt;
+  const int number = std::stoi(std::string(rest.substr(1)));
+  if (number < 2 || number > kMaxNumberedCopies) return std::nullopt;
+  return number;
+}
+
 bool PlanCopy(const std::filesystem::path& world, CopyPlan& plan) {
   return PlanCopy(world, SpareFolders(world), plan);
 }
 
 bool PlanCopy(const std::filesystem::path& world, const std::vector<std::filesystem::path>& folders,
-              CopyPlan& plan) {
+              CopyPlan& plan, std::string_view suffix) {
   plan = CopyPlan{};
   if (!Put(plan.world, sizeof plan.world, world.string()) ||
-      !Put(plan.name, sizeof plan.name, RecoveryName(world, 1).string()))
+      !Put(plan.name, sizeof plan.name, world.filename().string() + std::string(suffix)))
     return false;
   for (const std::filesystem::path& folder : folders) {
     if (plan.folder_count == CopyPlan::kMaxFolders) break;
@@ -100,7 +117,7 @@ int WriteCopyOf(const CopyPlan& plan, const CopyContent& content, char* shown,
     if (folder > 0) MakeFolder(plan.folders[folder]);
     char copy[CopyPlan::kPathSize];
     int fd = -1;
-    for (int number = 1; number <= kMaxRecoveryCopies && fd < 0; ++number) {
+    for (int number = 1; number <= kMaxNumberedCopies && fd < 0; ++number) {
       if (!CopyName(plan, folder, number, copy, sizeof copy)) {
         errno = ENAMETOOLONG;
         break;
@@ -108,7 +125,8 @@ int WriteCopyOf(const CopyPlan& plan, const CopyContent& content, char* shown,
       fd = sys::Open(copy, kCopyFlags, 0600);
       if (fd < 0 && errno != EEXIST) break;
     }
-    bool written = fd >= 0 && sys::Chmod(fd, folder == 0 ? world_mode : 0600) == 0 &&
+    const bool own_mode = folder == 0 && !plan.private_everywhere;
+    bool written = fd >= 0 && sys::Chmod(fd, own_mode ? world_mode : 0600) == 0 &&
                    content.write(fd, content.context);
     int error = errno;
     if (fd >= 0 && sys::Close(fd) != 0 && written) {
