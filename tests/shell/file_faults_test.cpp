@@ -16,6 +16,7 @@
 #include "shell/journal.hpp"
 #include "support/crafted_world.hpp"
 #include "support/editing_session.hpp"
+#include "support/eventually.hpp"
 #include "support/hooked_port.hpp"
 #include "support/temp_dir.hpp"
 
@@ -73,9 +74,7 @@ TEST(FileFaults, EveryCallOfTheJournalsLastWriteFailing) {
     s.Press({" ", kRight, " "});
     s.port.fire_at = 1;
     s.port.action = [&] {
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!fs::exists(journal.Path()) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      EXPECT_TRUE(Eventually([&] { return fs::exists(journal.Path()); }));
       before = ParseJournal(state.Read(journal.Path()));
     };
     s.Run();

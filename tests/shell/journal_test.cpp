@@ -18,6 +18,7 @@
 #include "session/session.hpp"
 #include "support/case_name.hpp"
 #include "support/crafted_world.hpp"
+#include "support/eventually.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
 
@@ -29,15 +30,6 @@ namespace fs = std::filesystem;
 constexpr char kWorldFile[] = "TEST.KVL";
 const std::string kItemRecord("\xB2\x0F\x01\x00", 4);
 const std::string kTail = "tail bytes";
-
-bool Eventually(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 std::string ReadFile(const fs::path& path) {
   return ReadAt(path, 0, fs::file_size(path));

@@ -19,6 +19,7 @@
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/editing_session.hpp"
+#include "support/eventually.hpp"
 #include "support/hooked_port.hpp"
 
 namespace kvl::test {
@@ -350,9 +351,7 @@ TEST(SaveFaults, EveryCallFromNOnFailingLeavesTheEditsWhereTheUserIsTold) {
     s.port.fire_at = 1;
     s.port.action = [&] {
       // The journal of the edit is written before the disk dies.
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!fs::exists(journal.Path()) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      EXPECT_TRUE(Eventually([&] { return fs::exists(journal.Path()); }));
       sys::InjectFailure(from, ENOSPC, true);
     };
     const int status = s.Run();
