@@ -13,6 +13,7 @@
 #include "base/errors.hpp"
 #include "files/spare_folders.hpp"
 #include "import/import.hpp"
+#include "keys/key_map.hpp"
 #include "session/session.hpp"
 #include "shell/command_line.hpp"
 #include "shell/journal.hpp"
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
       kvl::ParseCommandLine({argv + 1, argv + argc}, home != nullptr ? home : "");
   switch (options.action) {
     case Action::kHelp:
-      return Print(kvl::HelpText());
+      return Print(kvl::HelpText(kvl::KeyHelpText()));
     case Action::kVersion:
       return Print(kvl::VersionText());
     case Action::kUsageError:

@@ -3,6 +3,7 @@
 #include "files/system_calls.hpp"
 
 #include <dirent.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -115,6 +116,12 @@ int Chown(int fd, uid_t owner, gid_t group) {
 }
 int Rename(const char* from, const char* to) {
   return Made([&] { return rename(from, to); });
+}
+int RenameNoReplace(const char* from, const char* to) {
+  return Made([&] { return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); });
+}
+int Link(const char* from, const char* to) {
+  return Made([&] { return link(from, to); });
 }
 int Unlink(const char* path) {
   return Made([&] { return unlink(path); });

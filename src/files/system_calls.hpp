@@ -34,6 +34,9 @@ int Sync(int fd);
 int Chmod(int fd, mode_t mode);
 int Chown(int fd, uid_t owner, gid_t group);
 int Rename(const char* from, const char* to);
+// rename that fails with EEXIST where to stands (renameat2 RENAME_NOREPLACE)
+int RenameNoReplace(const char* from, const char* to);
+int Link(const char* from, const char* to);
 int Unlink(const char* path);
 int MakeDirectory(const char* path, mode_t mode);
 int Allocate(int fd, int mode, off_t offset, off_t length);  // fallocate

@@ -42,21 +42,39 @@ std::optional<std::string> ReadAll(int fd, std::size_t limit) {
   return bytes;
 }
 
-UniqueFd ReplaceFile(const fs::path& path, std::string_view bytes, mode_t mode,
+// Gives the temporary the name only where nothing stands there yet; whether it did. The
+// temporary's own name is gone afterwards only where moved says so.
+bool MoveIntoFreeName(const char* temporary, const char* path, bool& moved) {
+  moved = sys::RenameNoReplace(temporary, path) == 0;
+  if (moved) return true;
+  // File systems without the exclusive rename: a new hard link fails the same way on an
+  // existing name.
+  return (errno == EINVAL || errno == ENOSYS) && sys::Link(temporary, path) == 0;
+}
+
+UniqueFd ReplaceFile(const fs::path& path, std::string_view bytes, mode_t mode, bool replace,
                      const std::function<bool(int fd)>& prepare) {
   const fs::path folder = path.parent_path();
   std::string temporary =
       (folder / ("." + path.filename().string() + std::string(kTemporarySuffix))).string();
   UniqueFd made(sys::MakeTemporary(temporary.data(), O_CLOEXEC));
   if (!made.valid()) ThrowFileError("write", path, errno);
-  const bool written = sys::Chmod(made.get(), mode) == 0 && (!prepare || prepare(made.get())) &&
-                       WriteAll(made.get(), bytes) && sys::Sync(made.get()) == 0 &&
-                       sys::Rename(temporary.c_str(), path.c_str()) == 0;
-  if (!written) {
-    const int error_number = errno;
-    sys::Unlink(temporary.c_str());
-    ThrowFileError("write", path, error_number);
+  if (mode != 0600) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode &= ~mask;
   }
+  bool written = sys::Chmod(made.get(), mode) == 0 && (!prepare || prepare(made.get())) &&
+                 WriteAll(made.get(), bytes) && sys::Sync(made.get()) == 0;
+  bool moved = false;
+  if (written && replace) {
+    moved = written = sys::Rename(temporary.c_str(), path.c_str()) == 0;
+  } else if (written) {
+    written = MoveIntoFreeName(temporary.c_str(), path.c_str(), moved);
+  }
+  const int error_number = errno;
+  if (!moved) sys::Unlink(temporary.c_str());
+  if (!written) ThrowFileError("write", path, error_number);
   // The file is in place whether or not its name can be made durable.
   SyncFolder(folder.c_str());
   return made;

@@ -30,12 +30,15 @@ inline bool WriteAll(int fd, std::string_view bytes, off_t offset = 0) {
 // holds more than limit bytes (EFBIG).
 std::optional<std::string> ReadAll(int fd, std::size_t limit);
 
-// Replaces the file at path with bytes in one step: a new file beside it (mode), prepare run on
-// it before its first byte (a lock, say; false with errno set refuses), bytes written and
-// flushed, renamed over path, and the folder flushed. Returns the new file, still open. Throws
-// RuntimeError ("cannot write <path>: ...") on failure; no temporary file remains.
+// Puts a whole new file of bytes at path in one step: a new file beside it, prepare run on it
+// before its first byte (a lock, say; false with errno set refuses), bytes written and flushed,
+// then renamed over what stands at path (replace), or given the name only where nothing stands
+// there yet (else the error is EEXIST), and the folder flushed; path never holds part of the
+// bytes. mode: the new file's, less the umask where it is not the private 0600. Returns the new
+// file, still open. Throws RuntimeError ("cannot write <path>: ...") on failure; no temporary
+// file remains.
 UniqueFd ReplaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600,
-                     const std::function<bool(int fd)>& prepare = {});
+                     bool replace = true, const std::function<bool(int fd)>& prepare = {});
 
 // Whether a temporary of ReplaceFile or of a save for a file named name is called entry.
 bool IsTemporaryOf(std::string_view entry, std::string_view name);

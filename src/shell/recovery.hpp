@@ -57,19 +57,20 @@ void ClearLeftovers(Console& console, bool only_if_damaged = false);
 // ClearLeftovers).
 void TellRecoveryCopies(Console& console);
 
-// The world of one editor as it stood when editing began, and the recovery copy of what
-// memory holds beyond it. The file alone cannot tell an untouched world from an edited one:
-// opening a world already changes it in memory (the player's cell takes the current colours,
-// a board without a start cell gets one).
+// The recovery copy of what memory holds beyond the world file, for one editor. Whether there
+// is anything to keep is the editor's WorldChanges to say: opening a world already changes it in
+// memory (the player's cell takes the current colours, a board without a start cell gets one),
+// so the file alone cannot tell an untouched world from an edited one.
 class UnsavedWorld {
  public:
-  // Notes the world in memory and in its file once editing begins, before any key of editing.
+  // Joined to the editor: as editing begins, the leftovers of interrupted saves are looked at
+  // (ClearLeftovers).
   explicit UnsavedWorld(Editor& editor);
 
   // Writes the world file as a save would leave it (the world in memory, then any bytes the
   // file holds past the world's end) to a new recovery copy (see KeepCopy), when a world is
-  // being edited and holds changes that are neither in its file nor undone. Nothing when there
-  // is nothing to keep; throws RuntimeError when the world cannot be read or put into bytes.
+  // being edited and differs from its file. Nothing when there is nothing to keep; throws
+  // RuntimeError when the world cannot be put into bytes.
   std::optional<KeptCopy> WriteRecoveryCopy();
 
   // After a signal: keeps the unsaved world and tells the console, in one line that begins with
@@ -78,12 +79,7 @@ class UnsavedWorld {
   bool KeepUnsavedWorld(const std::string& cause);
 
  private:
-  void NoteOpenedWorld();
-
   Editor& editor_;
-  bool noted_ = false;
-  std::string opened_file_;   // the world's part of the file when editing began
-  std::string opened_image_;  // the world in memory then
 };
 
 }  // namespace kvl

@@ -101,6 +101,8 @@ TEST(History, ManyWholeBoardFillsStayWithinTheBoundDroppingTheOldest) {
   EditorState state;
   History history(kLimit);
   history.Start(state);
+  WorldChanges file;
+  file.Match(state);
   const Block board{1, 1, kBoardRows, kBoardColumns};
   std::vector<CellArray> after_fill;
   for (int n = 0; n < kFills; ++n) {
@@ -120,7 +122,7 @@ TEST(History, ManyWholeBoardFillsStayWithinTheBoundDroppingTheOldest) {
   while (history.Undo(state) != nullptr) {
   }
   EXPECT_EQ(state.CellChar, after_fill[kFills - kept - 1]);
-  EXPECT_TRUE(history.Modified(state));
+  EXPECT_TRUE(file.Differs(state));
   while (history.Redo(state) != nullptr) {
   }
   EXPECT_EQ(state.CellChar, after_fill.back());
@@ -277,10 +279,11 @@ TEST(KeyHelp, ShowsEveryKeyAndAnyKeyGoesBack) {
     ExtendedSession help;
     help.Keys({" ", kRight, key});
     help.Run();
-    EXPECT_EQ(RowText(help.Screen(), 1, 1, 59), " Keys" + std::string(54, ' '));
+    EXPECT_EQ(RowText(help.Screen(), 1, 1, 59).rfind(" Keys, page 1 of ", 0), 0u);
     EXPECT_EQ(RowText(help.Screen(), 2, 60, 80), RowText(before.Screen(), 2, 60, 80));
-    EXPECT_NE(PageText(help.Screen()).find("undo (or Ctrl+Z)"), std::string::npos);
-    // The key that ends the help is not acted on: X would ask for a code, Space place.
+    EXPECT_NE(PageText(help.Screen()).find("undo the last change"), std::string::npos);
+    // The key that ends the help is not acted on: X would ask for a code; Space turns the
+    // page and places nothing.
     ExtendedSession back;
     back.Keys({" ", kRight, key, "x"});
     back.Run();

@@ -59,12 +59,17 @@ struct JournalledRun {
   TempDir dir;
   TempDir state;
   StagedPort script;
-  Session session{script, SessionOptions().In(dir.path()).Journalled(state.path())};
-  Editor& editor = session.editor();
-  Journal& journal = *session.journal();
+  Session session;
+  Editor& editor;
+  Journal& journal;
 
   // keys after the banner, then the stages: each check, then the keys typed after it.
-  explicit JournalledRun(const std::string& keys, std::vector<Stage> stages = {}) {
+  explicit JournalledRun(const std::string& keys, std::vector<Stage> stages = {},
+                         bool extended = false)
+      : session(script,
+                SessionOptions().In(dir.path()).Journalled(state.path()).Extended(extended)),
+        editor(session.editor()),
+        journal(*session.journal()) {
     dir.Write(kWorldFile, CraftedWorld() + kTail);
     script.Type("test\r ");
     Type(keys);
@@ -147,6 +152,25 @@ TEST(Journal, AtTheEndItStaysUnlessACopyHoldsTheEdits) {
     ASSERT_TRUE(record) << c.name;
     EXPECT_EQ(record->image, run.editor.WorldFileImage()) << c.name;
   }
+}
+
+// An undo back to the world as opened is a change like any other: the journal goes.
+TEST(Journal, GoneAfterAnUndoBackToTheFile) {
+  JournalledRun run("> ", {{Written, "u"}, {Gone, "r"}, {Written, ""}}, true);
+}
+
+// However fast the keys come, the writer wakes at most once a write interval; what it writes at
+// the end is the world as the last key left it.
+TEST(Journal, ABurstOfEditsWakesTheWriterOnce) {
+  std::string burst;
+  for (int n = 0; n < 300; ++n) burst += " p";
+  JournalledRun run(burst);
+  EXPECT_LE(run.journal.WakeUps(), 2);
+  EXPECT_TRUE(Eventually([&] {
+    const std::optional<JournalRecord> record =
+        run.JournalStands() ? ParseJournal(ReadFile(run.journal.Path())) : std::nullopt;
+    return record && record->image == run.editor.WorldFileImage();
+  }));
 }
 
 TEST(Journal, NothingWhileTheWorldIsAsItsFile) {
