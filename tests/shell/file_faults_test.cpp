@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "files/clipboard_file.hpp"
+#include "files/file_errors.hpp"
 #include "files/system_calls.hpp"
 #include "format/world_format.hpp"
 #include "shell/journal.hpp"
@@ -135,6 +136,24 @@ TEST(FileFaults, EveryCallOfARecoveryCopyFailing) {
     // Nothing half-written stays beside the world (the copy went elsewhere, or nowhere).
     EXPECT_EQ(listing, "EDIT.KVL") << "call " << n;
   }
+}
+
+// A change check that cannot look at the name (call 2 of a save, its lstat) refuses the save
+// with the reason: unchecked, nothing is written over.
+TEST(FileFaults, AChangeCheckThatFailsRefusesTheSave) {
+  HookedSession s;
+  s.Press({" ", "s"});
+  s.port.fire_at = 1;
+  s.port.action = [&] { sys::InjectFailure(2, EIO); };
+  EXPECT_EQ(s.Run(), 1);
+  sys::InjectFailure(0, 0);
+  EXPECT_EQ(s.File(), s.world);
+  ASSERT_FALSE(s.console.Told().empty());
+  EXPECT_EQ(s.console.Told()[0].rfind("cannot save " + ShownPath(s.dir / kEditFile) +
+                                          ": Input/output error; your edits are in ",
+                                      0),
+            0u)
+      << s.console.Told()[0];
 }
 
 // A signal interrupting any call of a save costs nothing: the call is made again.
