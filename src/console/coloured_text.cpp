@@ -37,7 +37,11 @@ std::string ColouredText(int height, int width, const std::function<const Cell&(
     for (int column = 1, used = used_columns(row); column <= used; ++column) {
       const Cell& here = cell(row, column);
       if (column == 1 || !SameLook(here, cell(row, column - 1))) out += dress.look(here);
-      AppendUtf8(out, Cp437ToUnicode(here.code));
+      if (dress.glyph) {
+        dress.glyph(out, here);
+      } else {
+        AppendUtf8(out, Cp437ToUnicode(here.code));
+      }
     }
     out += dress.row_end;
     if (row < height || dress.line_end_after_last) out += dress.line_end;

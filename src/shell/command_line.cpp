@@ -27,7 +27,8 @@ namespace {
 using Action = StartOptions::Action;
 
 // One option: its long and short names (0: long only), the name of its value in --help (none:
-// it takes no value), its line in --help, and what it sets.
+// it takes no value), its line in --help (none: it shares the line of the row before), and
+// what it sets.
 struct OptionRow {
   const char* long_name;
   char short_name;
@@ -43,6 +44,17 @@ StartOptions UsageError(std::string message) {
   return options;
 }
 
+using Characters = StartOptions::Characters;
+
+// --utf8 and --cp437 each name the terminal's character set: only one can be right.
+void SetCharacters(StartOptions& options, Characters characters) {
+  if (options.characters != Characters::kLocale && options.characters != characters) {
+    options = UsageError("--utf8 and --cp437 exclude each other");
+    return;
+  }
+  options.characters = characters;
+}
+
 constexpr OptionRow kOptions[] = {
     {"extended", 'e', nullptr, "extended mode: undo, boards, blocks, fills, mouse, key help",
      [](StartOptions& options, const std::string&) { options.extended = true; }},
@@ -55,9 +67,13 @@ constexpr OptionRow kOptions[] = {
        else
          options = UsageError("--board takes 1 or 2, not " + n);
      }},
-    {"help", 'h', nullptr, "show this help and exit",
+    {"utf8", 0, nullptr, "send UTF-8, or code page 437 bytes, whatever the locale",
+     [](StartOptions& options, const std::string&) { SetCharacters(options, Characters::kUtf8); }},
+    {"cp437", 0, nullptr, nullptr,
+     [](StartOptions& options, const std::string&) { SetCharacters(options, Characters::kCp437); }},
+    {"help", 'h', nullptr, "show this help or the version and exit",
      [](StartOptions& options, const std::string&) { options.action = Action::kHelp; }},
-    {"version", 'V', nullptr, "show the version and exit",
+    {"version", 'V', nullptr, nullptr,
      [](StartOptions& options, const std::string&) { options.action = Action::kVersion; }},
 };
 
@@ -164,7 +180,7 @@ std::optional<Refusal> EnterWorldFolder(const StartOptions& options) {
 }
 
 std::string UsageText() {
-  return "Usage: kvledit [-e [--import FILE [--board N]]] [WORLD]\n"
+  return "Usage: kvledit [-e [--import FILE [--board N]]] [--utf8 | --cp437] [WORLD]\n"
          "       kvledit --help | --version\n";
 }
 
@@ -174,10 +190,16 @@ std::string HelpText() {
       "Edit a world in a terminal of at least 80 x 24. WORLD is a name (garden, 1 to 8\n"
       "characters, any case), a file name or a path (~/w/garden.kvl), or asked for.\n"
       "\n";
-  for (const OptionRow& row : kOptions) {
-    std::string line = row.short_name != 0 ? std::string("  -") + row.short_name + ", " : "      ";
-    line += std::string("--") + row.long_name +
-            (row.value != nullptr ? std::string(" ") + row.value : "");
+  const auto names = [](const OptionRow& row) {
+    return (row.short_name != 0 ? std::string("-") + row.short_name + ", " : "") + "--" +
+           row.long_name + (row.value != nullptr ? std::string(" ") + row.value : "");
+  };
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    const OptionRow& row = kOptions[i];
+    std::string line = (row.short_name != 0 ? "  " : "      ") + names(row);
+    while (i + 1 < std::size(kOptions) && kOptions[i + 1].help == nullptr) {
+      line += " | " + names(kOptions[++i]);
+    }
     line.resize(std::max<std::size_t>(line.size() + 2, 21), ' ');
     text += line + row.help + "\n";
   }
