@@ -161,6 +161,9 @@ bool TerminalPainter::Erases(const Look& look) const {
 // otherwise erased to the terminal's default colours, each cell unknown.
 void TerminalPainter::EraseScreen(std::string& out) {
   out += strings_.attributes_off;
+  // After a clear (a resize, a return from a stop) the line-drawing set is known only where
+  // the reset switches it off.
+  shown_.line_drawing_known = false;
   Switched(strings_.attributes_off);
   shown_.look = Look{};
   shown_.look_known = !strings_.attributes_off.empty();
