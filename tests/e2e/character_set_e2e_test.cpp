@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <clocale>
 #include <set>
 #include <string>
@@ -118,6 +119,29 @@ INSTANTIATE_TEST_SUITE_P(
                     GlyphCase{"Cp437OptionInC", "C", "--cp437", CharacterSet::kCp437},
                     GlyphCase{"Cp437OptionInUtf8", "C.UTF-8", "--cp437", CharacterSet::kCp437}),
     CaseName());
+
+// The editor itself in the C locale: its cursor (a crossing) in the line-drawing set, nothing
+// above 127 up to the end, and the note after it; --utf8 sends UTF-8 there without a note.
+TEST(EditorCharacterSet, FollowsTheLocaleUnlessForced) {
+  for (const char* option : {"", "--utf8"}) {
+    const bool utf8 = option[0] != '\0';
+    TempDir folder;
+    std::vector<std::string> args = {"LC_ALL=C", "LANG=C", kEditor.string()};
+    if (utf8) args.push_back(option);
+    PtySession editor("/usr/bin/env", args, folder.path());
+    ASSERT_TRUE(EnterWorld(editor, U"garden", kPatience)) << editor.ScreenText();
+    ASSERT_TRUE(editor.WaitFor([&] { return editor.CellAt(12, 30).glyph == U'\u253C'; }, kPatience))
+        << option << "\n"
+        << editor.ScreenText();
+    ASSERT_TRUE(QuitWithoutSaving(editor, kPatience)) << option;
+    const std::string& received = editor.Received();
+    const bool high = std::any_of(received.begin(), received.end(),
+                                  [](char byte) { return static_cast<unsigned char>(byte) > 127; });
+    EXPECT_EQ(high, utf8) << option;
+    EXPECT_EQ(received.find("\x1b(0") != std::string::npos, !utf8) << option;
+    EXPECT_EQ(received.find("is not UTF-8") != std::string::npos, !utf8) << option;
+  }
+}
 
 struct KeyCase {
   const char* name;
