@@ -2,6 +2,7 @@
 // terminal's exit picture and kvlrender's coloured text, and the one PC-to-ANSI colour table.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,14 +18,14 @@ int AnsiColour(int pc);
 // background or blink differs from the cell before it, and before the first cell of a row.
 struct TextDress {
   std::function<std::string(const Cell&)> look;  // the bytes that show a cell's colours
-  // Appends the bytes of a cell's glyph; none: the glyph in UTF-8.
-  std::function<void(std::string&, const Cell&)> glyph;
   std::string row_end;              // after the last cell written of each row
   std::string line_end;             // after row_end, between rows
   bool line_end_after_last = true;  // after the grid's last row too
   // Leave off blank cells (a space, 0 or 255 on black) at the end of each row, and rows with
   // nothing left at the end of the grid.
   bool trim_blanks = false;
+  // Appends the bytes of a character code; UTF-8 of its glyph when not given.
+  std::function<void(std::string&, std::uint8_t)> glyph;
 };
 
 // Rows 1..height of a grid width cells wide, cell(row, column) 1-based.

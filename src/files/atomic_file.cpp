@@ -2,10 +2,12 @@
 #include "files/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "base/errors.hpp"
@@ -263,6 +265,43 @@ UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const fs::path& p
   UniqueFd replaced = made.Release();
   SyncFolder(target.parent_path().c_str());
   return replaced;
+}
+
+void WriteWholeFile(const fs::path& path, const std::string& bytes, bool replace, mode_t mode) {
+  const fs::path folder = path.parent_path();
+  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  UniqueFd made(mkostemp(temporary.data(), O_CLOEXEC));
+  if (!made.valid()) ThrowFileError("write", path, errno);
+  int error_number = 0;
+  bool moved = false;
+  if (mode != 0600) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(made.get(), mode & ~mask) != 0) error_number = errno;
+  }
+  if (error_number == 0 && !WriteImage(made, bytes, UniqueFd())) error_number = errno;
+  if (!made.Close() && error_number == 0) error_number = errno;
+  if (error_number == 0) {
+    if (replace) {
+      moved = rename(temporary.c_str(), path.c_str()) == 0;
+      if (!moved) error_number = errno;
+    } else if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) ==
+               0) {
+      moved = true;
+    } else {
+      // File systems without the exclusive rename: a new hard link fails the same way on an
+      // existing name.
+      error_number = errno;
+      if (error_number == EINVAL || error_number == ENOSYS)
+        error_number = link(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+    }
+  }
+  if (!moved) unlink(temporary.c_str());
+  if (error_number != 0) ThrowFileError("write", path, error_number);
+  // The new name made durable; the file is in place whether or not this works.
+  const UniqueFd folder_fd(
+      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder_fd.valid()) fsync(folder_fd.get());
 }
 
 }  // namespace kvl

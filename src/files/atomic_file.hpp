@@ -73,4 +73,12 @@ UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const std::filesy
                   const std::string& head, bool follow_link,
                   const std::optional<std::string>& link);
 
+// Puts a whole new file of bytes at path in one step: a temporary file beside it, flushed, then
+// renamed over what stands there (replace), or given the name only where nothing stands there
+// yet (else the error is EEXIST), so path never holds part of the bytes. Throws RuntimeError
+// with its reason; no temporary file remains. mode: the new file's, less the umask where it is
+// not the private 0600.
+void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes, bool replace,
+                    mode_t mode = 0600);
+
 }  // namespace kvl

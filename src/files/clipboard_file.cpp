@@ -90,21 +90,7 @@ ReadClipboard ReadClipboardFile(const fs::path& path) {
 }
 
 void WriteClipboardFile(const fs::path& path, const Clipboard& clipboard) {
-  const fs::path folder = path.parent_path();
-  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  UniqueFd made(mkostemp(temporary.data(), O_CLOEXEC));
-  if (!made.valid()) ThrowFileError("write", path, errno);
-  int error_number = 0;
-  if (!WriteImage(made, EncodeClipboard(clipboard), UniqueFd())) error_number = errno;
-  if (!made.Close() && error_number == 0) error_number = errno;
-  if (error_number == 0 && rename(temporary.c_str(), path.c_str()) != 0) error_number = errno;
-  if (error_number != 0) {
-    unlink(temporary.c_str());
-    ThrowFileError("write", path, error_number);
-  }
-  // The rename made durable; the clipboard is in place whether or not this works.
-  const UniqueFd folder_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder_fd.valid()) fsync(folder_fd.get());
+  WriteWholeFile(path, EncodeClipboard(clipboard), true);
 }
 
 }  // namespace kvl

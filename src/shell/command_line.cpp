@@ -27,8 +27,7 @@ namespace {
 using Action = StartOptions::Action;
 
 // One option: its long and short names (0: long only), the name of its value in --help (none:
-// it takes no value), its line in --help (none: it shares the line of the row before), and
-// what it sets.
+// it takes no value), its line in --help, and what it sets.
 struct OptionRow {
   const char* long_name;
   char short_name;
@@ -67,13 +66,13 @@ constexpr OptionRow kOptions[] = {
        else
          options = UsageError("--board takes 1 or 2, not " + n);
      }},
-    {"utf8", 0, nullptr, "send UTF-8, or code page 437 bytes, whatever the locale",
+    {"utf8", 0, nullptr, "send UTF-8 whatever the locale's character set",
      [](StartOptions& options, const std::string&) { SetCharacters(options, Characters::kUtf8); }},
-    {"cp437", 0, nullptr, nullptr,
+    {"cp437", 0, nullptr, "send code page 437 bytes (Linux console, SyncTERM)",
      [](StartOptions& options, const std::string&) { SetCharacters(options, Characters::kCp437); }},
-    {"help", 'h', nullptr, "show this help or the version and exit",
+    {"help", 'h', nullptr, "show this help and exit",
      [](StartOptions& options, const std::string&) { options.action = Action::kHelp; }},
-    {"version", 'V', nullptr, nullptr,
+    {"version", 'V', nullptr, "show the version and exit",
      [](StartOptions& options, const std::string&) { options.action = Action::kVersion; }},
 };
 
@@ -184,40 +183,20 @@ std::string UsageText() {
          "       kvledit --help | --version\n";
 }
 
-std::string HelpText() {
+std::string HelpText(const std::string& keys) {
   std::string text = UsageText();
   text +=
       "Edit a world in a terminal of at least 80 x 24. WORLD is a name (garden, 1 to 8\n"
       "characters, any case), a file name or a path (~/w/garden.kvl), or asked for.\n"
       "\n";
-  const auto names = [](const OptionRow& row) {
-    return (row.short_name != 0 ? std::string("-") + row.short_name + ", " : "") + "--" +
-           row.long_name + (row.value != nullptr ? std::string(" ") + row.value : "");
-  };
-  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
-    const OptionRow& row = kOptions[i];
-    std::string line = (row.short_name != 0 ? "  " : "      ") + names(row);
-    while (i + 1 < std::size(kOptions) && kOptions[i + 1].help == nullptr) {
-      line += " | " + names(kOptions[++i]);
-    }
+  for (const OptionRow& row : kOptions) {
+    std::string line = row.short_name != 0 ? std::string("  -") + row.short_name + ", " : "      ";
+    line += std::string("--") + row.long_name +
+            (row.value != nullptr ? std::string(" ") + row.value : "");
     line.resize(std::max<std::size_t>(line.size() + 2, 21), ' ');
     text += line + row.help + "\n";
   }
-  text +=
-      "\n"
-      "Keys:\n"
-      "  arrows     move the cursor over the 59 x 23 board\n"
-      "  Space      place the current item in the current colours\n"
-      "  Tab        draw mode on or off (every cursor move places the item)\n"
-      "  P / C / V  next item / next foreground colour / next background colour\n"
-      "  F / Z      blinking foreground on or off / move the player to the cursor\n"
-      "  X / S / ~  the player's character code (0 to 255) / save / repaint the screen\n"
-      "  Q          quit: y or Y and Enter saves first; any other answer does not\n"
-      "Letters work in either case; pastes run no key. With -e also B the other board,\n"
-      "U or Ctrl+Z undo, R or Ctrl+Y redo, I pick, H ? F1 all keys, Home End PgUp PgDn,\n"
-      "M select, K copy, G paste, L fill, Delete erase, O flood fill, W replace, A any\n"
-      "character, T type text, D box lines, the mouse, and pastes typed onto the board.\n";
-  return text;
+  return text + "\n" + keys;
 }
 
 std::string VersionText() {

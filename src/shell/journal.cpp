@@ -219,7 +219,11 @@ std::vector<RecoveredJournal> RecoverJournals(const fs::path& folder) {
 }
 
 Journal::Journal(Editor& editor, std::optional<fs::path> folder)
-    : editor_(editor), folder_(std::move(folder)) {}
+    : editor_(editor), folder_(std::move(folder)) {
+  editor_.WhenEditingBegins([this] { Begin(); });
+  editor_.WhenKeyTaken([this] { AfterKey(); });
+  editor_.WhenSaved([this] { Saved(); });
+}
 
 Journal::~Journal() {
   Finish();
@@ -232,56 +236,62 @@ CellArray EditorState::*const kRecordArrays[] = {
     &EditorState::CellKind};
 constexpr std::size_t kRecordBytes[] = {kRecordChar, kRecordForeground, kRecordBackground,
                                         kRecordKind};
-// Cells compared at once before each of them is looked at.
-constexpr int kRun = 64;
 
 }  // namespace
 
 void Journal::MakeImage() {
-  image_ = editor_.WorldFileImage();
-  for (std::size_t k = 0; k < 4; ++k) snapshot_.records[k] = editor_.*kRecordArrays[k];
-  snapshot_.header = editor_.WorldHeader;
-  snapshot_.locked = editor_.WorldLocked;
-  snapshot_.values = editor_.HeaderValues;
+  std::string image = editor_.WorldFileImage();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    image_ = std::move(image);
+  }
+  header_ = {editor_.WorldHeader, editor_.WorldLocked, editor_.HeaderValues};
+  editor_.Changes().ForgetChanged();
 }
 
 bool Journal::Follow() {
-  if (snapshot_.header != editor_.WorldHeader || snapshot_.locked != editor_.WorldLocked ||
-      snapshot_.values != editor_.HeaderValues) {
+  touched_.clear();
+  if (header_ != Header{editor_.WorldHeader, editor_.WorldLocked, editor_.HeaderValues}) {
     MakeImage();
     return true;
   }
-  // A key changes a handful of cells: runs that are the same are passed over whole, and only
-  // the cells that changed are written into the image.
-  bool changed = false;
-  for (std::size_t k = 0; k < 4; ++k) {
-    const CellArray& now = editor_.*kRecordArrays[k];
-    CellArray& before = snapshot_.records[k];
-    if (std::memcmp(now.data(), before.data(), sizeof now) == 0) continue;
-    for (int first = 1; first <= kWorldCells; first += kRun) {
-      const int count = std::min(kRun, kWorldCells + 1 - first);
-      if (std::memcmp(&now[first], &before[first], sizeof(float) * count) == 0) continue;
-      for (int index = first; index < first + count; ++index) {
-        if (std::memcmp(&now[index], &before[index], sizeof(float)) == 0) continue;
-        const std::optional<std::uint8_t> byte = FileByte(now[index]);
-        if (!byte) {
-          MakeImage();  // raises the error a save would
-          return true;
-        }
-        image_[RecordOffset(index) + kRecordBytes[k]] = static_cast<char>(*byte);
-        before[index] = now[index];
-        changed = true;
+  WorldChanges& changes = editor_.Changes();
+  const std::vector<std::uint16_t>& changed = changes.Changed(editor_);
+  if (changed.empty()) return false;
+  std::array<char, 4> bytes{};
+  for (const std::uint16_t index : changed) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::optional<std::uint8_t> byte = FileByte((editor_.*kRecordArrays[k])[index]);
+      if (!byte) {
+        MakeImage();  // raises the error a save would
+        return true;
       }
+      bytes[k] = static_cast<char>(*byte);
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t k = 0; k < 4; ++k) image_[RecordOffset(index) + kRecordBytes[k]] = bytes[k];
   }
-  return changed;
+  touched_ = changed;
+  changes.ForgetChanged();
+  return true;
 }
 
-void Journal::Publish(const std::string& image) {
-  const int next = g_crash.current.load() == 0 ? 1 : 0;
-  std::memcpy(g_crash.image[next], image.data(), std::min(image.size(), kWorldFileLength));
-  g_crash.differs[next] = image != file_image_;
-  g_crash.current.store(next);
+// Both images are brought up to date in turn, the one a fault does not look at first, so that
+// the handler always finds a whole one.
+void Journal::Publish(bool whole) {
+  const bool differs = editor_.Changes().Differs(editor_);
+  const int current = g_crash.current.load();
+  for (const int buffer : {current == 0 ? 1 : 0, current == 0 ? 0 : 1}) {
+    if (whole || current < 0) {
+      std::memcpy(g_crash.image[buffer], image_.data(), std::min(image_.size(), kWorldFileLength));
+    } else {
+      for (const std::uint16_t index : touched_)
+        std::memcpy(g_crash.image[buffer] + RecordOffset(index),
+                    image_.data() + RecordOffset(index), kCellRecordSize);
+    }
+    g_crash.differs[buffer] = differs;
+    g_crash.current.store(buffer);
+  }
 }
 
 void Journal::Begin() {
@@ -292,13 +302,12 @@ void Journal::Begin() {
   } catch (const RuntimeError&) {
     return;  // a world that cannot be put into bytes cannot be kept either
   }
-  file_image_ = image_;
   const fs::path world = console.FilePath(kWorldFileNumber);
   std::error_code error;
   record_.world = fs::absolute(world, error);
   record_.writer = getpid();
   NoteWorldFile();
-  Publish(image_);
+  Publish(true);
   active_ = true;
   if (!PlanCopy(world, g_crash.plan)) return;
   g_crash.active = true;
@@ -326,17 +335,33 @@ void Journal::Begin() {
 // The world file's identity: a save that renames a new file into place changes it.
 void Journal::NoteWorldFile() {
   const FileIdentity& world = editor_.console().Identity(kWorldFileNumber);
+  std::lock_guard<std::mutex> lock(mutex_);
   record_.device = world.device;
   record_.inode = world.inode;
 }
 
-void Journal::Hand(bool write, JournalRecord record) {
+// A writer that rests after a write looks again when the rest is over: only an idle one is woken,
+// so a burst of keys wakes it at most once a write interval. A removal is not kept waiting.
+void Journal::Hand(Pending what) {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    pending_action_ = write ? Pending::kWrite : Pending::kRemove;
-    pending_ = std::move(record);
+    pending_action_ = what;
+    wake = idle_ || what == Pending::kRemove;
+    idle_ = false;
   }
-  wake_.notify_one();
+  if (wake) wake_.notify_one();
+}
+
+JournalRecord Journal::Record() const {
+  JournalRecord record = record_;
+  record.image = image_;
+  return record;
+}
+
+long Journal::WakeUps() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return wake_ups_;
 }
 
 void Journal::AfterKey() {
@@ -346,12 +371,9 @@ void Journal::AfterKey() {
   } catch (const RuntimeError&) {
     return;  // the last image that could be made stands
   }
-  Publish(image_);
+  Publish(touched_.empty());
   if (!writer_.joinable()) return;
-  JournalRecord record = record_;
-  record.image = image_;
-  const bool differs = image_ != file_image_;
-  Hand(differs, std::move(record));
+  Hand(editor_.Changes().Differs(editor_) ? Pending::kWrite : Pending::kRemove);
 }
 
 void Journal::Saved() {
@@ -361,34 +383,41 @@ void Journal::Saved() {
   } catch (const RuntimeError&) {
     return;
   }
-  file_image_ = image_;
   NoteWorldFile();
-  Publish(image_);
-  if (writer_.joinable()) Hand(false, {});
+  Publish(true);
+  if (writer_.joinable()) Hand(Pending::kRemove);
 }
 
 void Journal::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stop_) {
-    if (pending_action_ == Pending::kNothing) {
-      wake_.wait(lock);
-      continue;
-    }
-    if (pending_action_ == Pending::kWrite && Clock::now() < next_write_) {
-      wake_.wait_until(lock, next_write_);
+    const bool resting = Clock::now() < next_write_;
+    const bool due =
+        pending_action_ == Pending::kRemove || (pending_action_ == Pending::kWrite && !resting);
+    if (!due) {
+      idle_ = !resting;
+      if (resting) {
+        wake_.wait_until(lock, next_write_);
+      } else {
+        wake_.wait(lock);
+      }
+      idle_ = false;
+      ++wake_ups_;
       continue;
     }
     const Pending what = pending_action_;
-    const JournalRecord record = std::move(pending_);
     pending_action_ = Pending::kNothing;
-    lock.unlock();
     if (what == Pending::kWrite) {
+      const JournalRecord record = Record();
+      lock.unlock();
       Write(record);
+      lock.lock();
+      next_write_ = Clock::now() + kWriteInterval;
     } else {
+      lock.unlock();
       Remove();
+      lock.lock();
     }
-    lock.lock();
-    if (what == Pending::kWrite) next_write_ = Clock::now() + kWriteInterval;
   }
 }
 
@@ -436,7 +465,7 @@ std::string Journal::Finish(bool remove) {
     if (remove) {
       Remove();
     } else if (pending_action_ == Pending::kWrite) {
-      Write(pending_);
+      Write(Record());
     } else if (pending_action_ == Pending::kRemove) {
       Remove();
     }

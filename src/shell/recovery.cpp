@@ -1,5 +1,4 @@
-// The recovery copy: where it goes, writing it safely, the world as editing began, and whether
-// memory holds more.
+// The recovery copy: where it goes, writing it safely, and when memory holds more than the file.
 #include "shell/recovery.hpp"
 
 #include <algorithm>
@@ -11,7 +10,6 @@
 #include "files/file_errors.hpp"
 #include "files/spare_folders.hpp"
 #include "files/unique_fd.hpp"
-#include "format/world_format.hpp"
 #include "shell/safe_copy.hpp"
 
 namespace kvl {
@@ -145,29 +143,11 @@ void TellRecoveryCopies(Console& console) {
   if (!names.empty()) console.Tell("earlier recovery copies of " + ShownPath(world) + ": " + names);
 }
 
-void UnsavedWorld::NoteOpenedWorld() {
-  if (noted_ || !EditingWorld(editor_)) return;
-  try {
-    opened_file_ = editor_.console().FileContent(kWorldFileNumber, kWorldFileLength);
-    opened_image_ = editor_.WorldFileImage();
-    noted_ = true;
-  } catch (const RuntimeError&) {
-    // Without a note the file itself is the measure; the editor must not fail over this.
-  }
-}
-
 std::optional<KeptCopy> UnsavedWorld::WriteRecoveryCopy() {
-  if (!EditingWorld(editor_)) return std::nullopt;
-  Console& console = editor_.console();  // The world's part of the file decides; bytes past it are
-                                         // the same in file and copy.
-  const std::string file = console.FileContent(kWorldFileNumber, kWorldFileLength);
-  const std::string image = editor_.WorldFileImage();
-  // While the file still holds what was opened, only a change since opening counts; after a
-  // save (or any other writer) the file as loading would see it is the measure.
-  const bool changed = (noted_ && file == opened_file_) ? image != opened_image_
-                                                        : image != EncodeWorld(DecodeWorld(file));
-  if (!changed) return std::nullopt;
-  return KeepCopy(console, image, RecoveryFolders(console.FilePath(kWorldFileNumber)));
+  if (!EditingWorld(editor_) || !editor_.Changes().Differs(editor_)) return std::nullopt;
+  Console& console = editor_.console();
+  return KeepCopy(console, editor_.WorldFileImage(),
+                  RecoveryFolders(console.FilePath(kWorldFileNumber)));
 }
 
 bool UnsavedWorld::KeepUnsavedWorld(const std::string& cause) {

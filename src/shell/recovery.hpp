@@ -54,22 +54,18 @@ std::string KeepAfterFailedSave(Editor& editor, std::filesystem::path& kept_path
 // than those its earlier lines name.
 void TellRecoveryCopies(Console& console);
 
-// The world of one editor as it stood when editing began, and the recovery copy of what
-// memory holds beyond it. The file alone cannot tell an untouched world from an edited one:
-// opening a world already changes it in memory (the player's cell takes the current colours,
-// a board without a start cell gets one).
+// The recovery copy of what memory holds beyond the world file, for one editor. Whether there
+// is anything to keep is the editor's WorldChanges to say: opening a world already changes it in
+// memory (the player's cell takes the current colours, a board without a start cell gets one),
+// so the file alone cannot tell an untouched world from an edited one.
 class UnsavedWorld {
  public:
   explicit UnsavedWorld(Editor& editor) : editor_(editor) {}
 
-  // Notes the world in memory and in its file; called once editing begins, before any key of
-  // editing. A later call changes nothing.
-  void NoteOpenedWorld();
-
   // Writes the world file as a save would leave it (the world in memory, then any bytes the
   // file holds past the world's end) to a new recovery copy (see KeepCopy), when a world is
-  // being edited and holds changes that are neither in its file nor undone. Nothing when there
-  // is nothing to keep; throws RuntimeError when the world cannot be read or put into bytes.
+  // being edited and differs from its file. Nothing when there is nothing to keep; throws
+  // RuntimeError when the world cannot be put into bytes.
   std::optional<KeptCopy> WriteRecoveryCopy();
 
   // After a signal: keeps the unsaved world and tells the console, in one line that begins with
@@ -79,9 +75,6 @@ class UnsavedWorld {
 
  private:
   Editor& editor_;
-  bool noted_ = false;
-  std::string opened_file_;   // the world's part of the file when editing began
-  std::string opened_image_;  // the world in memory then
 };
 
 }  // namespace kvl

@@ -6,6 +6,7 @@
 
 #include "console/coloured_text.hpp"
 #include "terminal/terminal.hpp"
+#include "terminal/terminal_colours.hpp"
 #include "terminal/terminfo.hpp"
 
 namespace kvl {
@@ -13,9 +14,10 @@ namespace {
 
 using terminfo::String;
 
+// The look the painter gives the cell, a selection's reverse video included.
 std::string Switch(const Cell& cell, ColourTier tier, const std::string& reset) {
   std::string out = reset;
-  CellLook look = LookFor(tier, cell.foreground, cell.background);
+  const CellLook look = ShownLook(tier, cell);
   if (look.bold) out += String("bold");
   if (cell.blink) out += String("blink");
   if (look.foreground >= 0) out += String("setaf", look.foreground);
@@ -83,13 +85,13 @@ std::string NormalScreenImage(const Page& page, ColourTier tier, const GlyphSet&
     line_drawing = false;
     return out + Switch(cell, tier, reset);
   };
-  dress.glyph = [&](std::string& out, const Cell& cell) {
-    const bool wanted = glyphs.LineDrawing(cell.code);
-    if (wanted != line_drawing && !glyphs.EitherSet(cell.code)) {
+  dress.glyph = [&](std::string& out, std::uint8_t code) {
+    const bool wanted = glyphs.LineDrawing(code);
+    if (wanted != line_drawing && !glyphs.EitherSet(code)) {
       out += wanted ? glyphs.On() : glyphs.Off();
       line_drawing = wanted;
     }
-    out += glyphs.Bytes(cell.code);
+    out += glyphs.Bytes(code);
   };
   // Reset first: a line end that scrolls paints the new row in the current background.
   dress.row_end = reset;

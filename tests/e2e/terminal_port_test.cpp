@@ -9,11 +9,10 @@
 #include "base/cp437.hpp"
 #include "e2e/e2e_support.hpp"
 #include "support/pty_harness.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
-
-constexpr milliseconds kPatience{10000};
 
 constexpr VTermKey Function(int n) {
   return static_cast<VTermKey>(VTERM_KEY_FUNCTION(n));

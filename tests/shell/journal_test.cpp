@@ -13,11 +13,12 @@
 #include <functional>
 #include <thread>
 
-#include "keys/key_map.hpp"
+#include "session/session.hpp"
 #include "support/case_name.hpp"
 #include "support/crafted_world.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
@@ -65,17 +66,18 @@ struct JournalledRun {
   TempDir dir;
   TempDir state;
   StagedPort script;
-  Console console{script, dir.path()};
-  Editor editor{console};
-  Journal journal{editor, state.path()};
+  Session session;
+  Editor& editor;
+  Journal& journal;
 
   // keys after the banner, then the stages: each check, then the keys typed after it.
-  explicit JournalledRun(const std::string& keys, std::vector<Stage> stages = {}) {
+  explicit JournalledRun(const std::string& keys, std::vector<Stage> stages = {},
+                         bool extended = false)
+      : session(script,
+                SessionOptions().In(dir.path()).Journalled(state.path()).Extended(extended)),
+        editor(session.editor()),
+        journal(*session.journal()) {
     dir.Write(kWorldFile, CraftedWorld() + kTail);
-    InstallKeyMap(editor);
-    editor.WhenEditingBegins([this] { journal.Begin(); });
-    editor.WhenKeyTaken([this] { journal.AfterKey(); });
-    editor.WhenSaved([this] { journal.Saved(); });
     script.Type("test\r ");
     Type(keys);
     for (Stage& stage : stages) {
@@ -93,7 +95,7 @@ struct JournalledRun {
 
   // '>' stands for the right arrow, so a script reads as one string.
   void Type(const std::string& keys) {
-    for (char key : keys) script.Key(key == '>' ? std::string("\0M", 2) : std::string(1, key));
+    for (char key : keys) script.Key(key == '>' ? kRight : std::string(1, key));
   }
 
   bool JournalStands() const { return fs::exists(journal.Path()); }
@@ -125,6 +127,25 @@ TEST(Journal, WrittenAfterAnEditGoneAfterASaveAndAtTheEnd) {
   EXPECT_EQ(run.dir.Read(kWorldFile).substr(kWorldFileLength), kTail);
   EXPECT_EQ(run.journal.Finish(), "");
   EXPECT_EQ(run.state.Listing(), "");
+}
+
+// An undo back to the world as opened is a change like any other: the journal goes.
+TEST(Journal, GoneAfterAnUndoBackToTheFile) {
+  JournalledRun run("> ", {{Written, "u"}, {Gone, "r"}, {Written, ""}}, true);
+}
+
+// However fast the keys come, the writer wakes at most once a write interval; what it writes at
+// the end is the world as the last key left it.
+TEST(Journal, ABurstOfEditsWakesTheWriterOnce) {
+  std::string burst;
+  for (int n = 0; n < 300; ++n) burst += " p";
+  JournalledRun run(burst);
+  EXPECT_LE(run.journal.WakeUps(), 2);
+  EXPECT_TRUE(Eventually([&] {
+    const std::optional<JournalRecord> record =
+        run.JournalStands() ? ParseJournal(ReadFile(run.journal.Path())) : std::nullopt;
+    return record && record->image == run.editor.WorldFileImage();
+  }));
 }
 
 TEST(Journal, NothingWhileTheWorldIsAsItsFile) {

@@ -226,8 +226,9 @@ TEST_P(ChangedOnDisk, TheSaveFailsAndKeepsTheEdits) {
 }
 
 struct HookedExtendedSession : HookedSession {
-  ExtendedEditor extended{editor};
-  HookedExtendedSession() { InstallKeyMap(editor, &extended); }
+  ExtendedEditor& extended;
+  HookedExtendedSession()
+      : HookedSession(EditingWorld(), SessionOptions().Extended()), extended(*session.extended()) {}
 };
 
 // Extended mode: the first S only warns on the info line; a second within 5 seconds writes
