@@ -19,6 +19,7 @@
 #include "session/session.hpp"
 #include "shell/headless_start.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 #include "terminal/terminal_painter.hpp"
 #include "whole_board_paste.hpp"
 // Last: the terminal description's header defines macros named like fields above.
@@ -29,7 +30,10 @@
 
 namespace {
 
-const std::string kHome("\0G", 2), kEnd("\0O", 2), kPageUp("\0I", 2), kPageDown("\0Q", 2);
+using kvl::test::kEnd;
+using kvl::test::kHome;
+using kvl::test::kPageDown;
+using kvl::test::kPageUp;
 
 // The keys that copy the whole board, with the cursor back at the top left after.
 const std::vector<std::string> kCopyBoard = {kHome, kPageUp, "m",    kEnd,  kPageDown,

@@ -21,6 +21,7 @@
 #include "support/eventually.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
@@ -88,7 +89,7 @@ struct JournalledRun {
 
   // '>' stands for the right arrow, so a script reads as one string.
   void Type(const std::string& keys) {
-    for (char key : keys) script.Key(key == '>' ? std::string("\0M", 2) : std::string(1, key));
+    for (char key : keys) script.Key(key == '>' ? kRight : std::string(1, key));
   }
 
   bool JournalStands() const { return fs::exists(journal.Path()); }

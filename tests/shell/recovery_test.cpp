@@ -17,12 +17,11 @@
 #include "support/scoped_environment.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
-const std::string kRight("\0M", 2);
-const std::string kLeft("\0K", 2);
 constexpr char kCopy[] = "TEST.KVL.recovered";
 
 // A crafted world with colours past the limits and bytes past the world's end: its first
