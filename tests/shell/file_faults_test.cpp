@@ -1,7 +1,8 @@
 // The save-fault table carried to the editor's other files, through the same seam: each system
 // call of the clipboard's replacement, a journal's write and a recovery copy made to fail in
-// turn, a spare copy that cannot be removed, and every call of a save interrupted once. Whatever fails, each file is old or new and
-// whole, no temporary stays, and what failed is said.
+// turn, a spare copy that cannot be removed, and every call of a save interrupted once.
+// Whatever fails, each file is old or new and whole, no temporary stays, and what failed is
+// said.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
