@@ -15,6 +15,7 @@
 #include "files/byte_file.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_name.hpp"
+#include "files/system_calls.hpp"
 #include "shell/option_scan.hpp"
 
 #ifndef KVL_VERSION
@@ -166,7 +167,7 @@ std::optional<Refusal> EnterWorldFolder(const StartOptions& options) {
   const auto folded = FoldFileName(options.world_name.value_or("") + ".KVL");
   if (!options.world_name || !folded) return std::nullopt;
   struct stat info {};
-  if (stat(options.given.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+  if (sys::Stat(options.given.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     return Refusal{kNotAWorldStatus,
                    ShownPath(options.given) + " is " + KindOfFile(info.st_mode) + ", not a world"};
   const std::string folder = options.folder.empty() ? "." : options.folder;

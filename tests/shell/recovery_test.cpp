@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "files/file_errors.hpp"
+#include "files/numbered_copy.hpp"
 #include "session/session.hpp"
-#include "shell/safe_copy.hpp"
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/crafted_world.hpp"
@@ -188,7 +188,7 @@ TEST(Recovery, FoldersFollowTheEnvironment) {
     environment.Set("HOME", c.home);
     environment.Set("TMPDIR", c.temporary);
     std::vector<std::string> folders;
-    for (const auto& folder : RecoveryFolders("/w/A.KVL")) folders.push_back(folder.string());
+    for (const auto& folder : SpareFolders("/w/A.KVL")) folders.push_back(folder.string());
     EXPECT_EQ(folders, c.folders) << (c.state ? c.state : "-") << " " << (c.home ? c.home : "-");
   }
 }
