@@ -72,6 +72,10 @@ constexpr OptionRow kOptions[] = {
        r.to = FormNamed(name);
        if (!r.to) Usage("--to takes one of " + FormNames() + ", not " + name);
      }},
+    {"ice", 0, nullptr, "art without SAUCE: the blink bit means a bright background",
+     [](Reading& r, const std::string&) { r.options.blink = kvl::ImportOptions::Blink::kIce; }},
+    {"blink", 0, nullptr, "art without SAUCE: the blink bit blinks (the default)",
+     [](Reading& r, const std::string&) { r.options.blink = kvl::ImportOptions::Blink::kBlink; }},
     {"force", 0, nullptr, "let a .kvl output replace an existing file",
      [](Reading& r, const std::string&) { r.options.force = true; }},
     {"ansi", 0, nullptr, "write the picture as UTF-8 text with colour sequences",
@@ -190,8 +194,8 @@ void WriteWorld(const Options& options, const std::string& bytes) {
   }
 }
 
-// The cells of a block as a picture shows them; what a picture cannot show is counted.
-Grid GridOfBlock(const kvl::Clipboard& block, ConversionCounts& counts) {
+// The cells of a block as a picture shows them (the importer has counted bright backgrounds).
+Grid GridOfBlock(const kvl::Clipboard& block) {
   Grid grid{block.rows, block.columns, {}};
   for (const kvl::Clipboard::Cell& from : block.cells) {
     kvl::Cell cell;
@@ -199,7 +203,6 @@ Grid GridOfBlock(const kvl::Clipboard& block, ConversionCounts& counts) {
     cell.foreground = from.foreground & 15;
     cell.blink = from.foreground > 15;
     cell.background = from.background & 7;
-    if (from.background > 7) counts.Add("bright background shown dim");
     grid.cells.push_back(cell);
   }
   return grid;
@@ -251,31 +254,44 @@ void Report(const Options& options, const Grid& grid, const ConversionCounts& re
 
 void Convert(const Options& options, std::ostream& out, std::ostream& err, bool out_is_terminal,
              std::istream& in) {
-  Source source = ReadSource(options.world, in);
-  if (source.art && options.screen)
+  kvl::ImportOptions import;
+  import.blink = options.blink;
+  const Source source = ReadSource(options.world, in, import);
+  if (source.is_art && options.screen)
     Usage("--screen shows a world; " + WorldName(options) + " is art");
-  if (source.art && options.board_given && options.form != Form::kKvl)
+  if (source.is_art && options.board_given && options.form != Form::kKvl)
     Usage("--board picks a world's board, or the board of a .kvl output; " + WorldName(options) +
           " is art");
+  ConversionCounts read = source.is_art ? CountsOfArt(source.art.counts) : ConversionCounts{};
   ConversionCounts written;
   if (options.form == Form::kKvl) {
-    const kvl::Clipboard block =
-        source.art ? source.block : BlockOfBoard(source.world, options.board);
-    if (!source.art)
-      Picture(options, source.world, err);  // a world the editor would refuse stays refused
-    ConversionCounts unused;
-    const Grid grid = GridOfBlock(block, unused);  // for the sizes reported
+    kvl::Clipboard block;
+    if (source.is_art) {
+      block = CutForClipboard(source.art, import);
+      // What the board holds was read as counted for it alone; the rest is left out, and said.
+      read = CountsOfArt(kvl::CountApproximations(source.art, 0, 0, block.rows, block.columns));
+      const int left_out =
+          source.art.block.rows * source.art.block.columns - block.rows * block.columns;
+      if (left_out > 0) written.Add("past the board's 59 x 23, left out", left_out);
+    } else {
+      // A world the editor refuses stays refused; one it would create anew gives its new board.
+      const Verdict verdict = CheckWorld(source.world).verdict;
+      Picture(options, source.world, err);
+      const bool created = verdict == Verdict::kNewWorld || verdict == Verdict::kEmpty;
+      const std::string bytes = created ? CreatedWorld("WORLD") : source.world.bytes;
+      block = BlockOfBoard({bytes, bytes.size()}, options.board);
+    }
     WriteWorld(options, WorldHolding(block, options.board,
                                      std::filesystem::path(options.output).stem().string()));
-    Report(options, grid, source.read, written, err);
+    Report(options, GridOfBlock(block), read, written, err);
     return;
   }
   const Grid grid =
-      source.art ? GridOfBlock(source.block, written) : Picture(options, source.world, err);
+      source.is_art ? GridOfBlock(source.art.block) : Picture(options, source.world, err);
   WrittenArt art = Encode(options.form, grid, options.screen);
   WriteOutput(options, art.bytes, out, out_is_terminal);
   written.Merge(art.counts);
-  if (options.action == Action::kConvert) Report(options, grid, source.read, written, err);
+  if (options.action == Action::kConvert) Report(options, grid, read, written, err);
 }
 
 int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_is_terminal,

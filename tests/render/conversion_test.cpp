@@ -13,6 +13,7 @@
 #include "base/ascii.hpp"
 #include "base/cp437.hpp"
 #include "import/import.hpp"
+#include "render/art_source.hpp"
 #include "render/art_writers.hpp"
 #include "render/command_line.hpp"
 #include "render/editor_picture.hpp"
@@ -139,6 +140,14 @@ TEST_F(Conversion, CountsTheCodesAnAnsFileCannotHold) {
     EXPECT_NE(err.str().find(note), std::string::npos) << note << "\n" << err.str();
   const std::string line = err.str();
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << "one line";
+  // What the importer could not hold is named on the same line, by kind.
+  kvl::ArtCounts counts;
+  counts.unmapped_as_question_mark = 1;
+  counts.rounded_colours = 3;
+  counts.dropped_underline = 2;
+  EXPECT_EQ(CountsOfArt(counts).Text(),
+            "1 cell: a character without a code page 437 form, as ?; 3 cells: colour rounded "
+            "to a PC one; 2 cells: underline dropped");
 }
 
 // The image inflated with zlib and read as the layout says: version, layers, then each layer's
