@@ -58,15 +58,15 @@ struct OptionRow {
 
 constexpr OptionRow kOptions[] = {
     {"output", 'o', "OUT",
-     "write the board in the form OUT's ending names (.png, .ans, .ansi,\n"
-     ".bin, .xp, .txt, .kvl); - for standard output",
+     "write the board in the form OUT's ending names (.png,\n"
+     ".ans, .ansi, .bin, .xp, .txt, .kvl); - for standard output",
      [](Reading& r, const std::string& file) {
        SetAction(r.options, Action::kConvert);
        r.options.output = file;
      }},
     {"to", 0, "FORM",
-     "the form to write: png, ans, ansi, bin, xp, txt or kvl (to standard\n"
-     "output without -o)",
+     "the form to write: png, ans, ansi, bin, xp, txt or kvl\n"
+     "(to standard output without -o)",
      [](Reading& r, const std::string& name) {
        SetAction(r.options, Action::kConvert);
        r.to = FormNamed(name);
@@ -80,11 +80,11 @@ constexpr OptionRow kOptions[] = {
      [](Reading& r, const std::string&) { r.options.force = true; }},
     {"ansi", 0, nullptr, "write the picture as UTF-8 text with colour sequences",
      [](Reading& r, const std::string&) { SetAction(r.options, Action::kAnsi); }},
-    {"info", 0, nullptr, "list size, lock flag, header values, players and limited colours",
+    {"info", 0, nullptr, "list size, lock flag, header values, players and limited\ncolours",
      [](Reading& r, const std::string&) { SetAction(r.options, Action::kInfo); }},
     {"text", 0, nullptr,
-     "write both boards as lines of glyphs, colours and kinds, for diff\n"
-     "and git (see kvlrender(1))",
+     "write both boards as lines of glyphs, colours and kinds,\n"
+     "for diff and git (see kvlrender(1))",
      [](Reading& r, const std::string&) { SetAction(r.options, Action::kText); }},
     {"board", 0, "N", "board 1 (the default) or 2; of a .kvl output, the one that\nholds the art",
      [](Reading& r, const std::string& n) {
@@ -138,8 +138,11 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-constexpr char kNotToATerminal[] =
-    "a PNG picture is not written to a terminal; give -o FILE.png or send it through a pipe";
+std::string NotToATerminal(Form form) {
+  const std::string name = FormName(form);
+  return (form == Form::kPng ? std::string("a PNG picture") : "a ." + name + " file") +
+         " is not written to a terminal; give -o FILE." + name + " or send it through a pipe";
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -149,9 +152,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Any form but a world: to standard output, or over the named file (a device too).
 void WriteOutput(const Options& options, const std::string& bytes, std::ostream& out,
                  bool out_is_terminal) {
-  const bool binary = options.form == Form::kPng || options.form == Form::kXp;
+  const bool binary =
+      options.form == Form::kPng || options.form == Form::kXp || options.form == Form::kBin;
   if (options.output == "-") {
-    if (out_is_terminal && binary) throw RenderError(kExitOutput, kNotToATerminal);
+    if (out_is_terminal && binary) throw RenderError(kExitOutput, NotToATerminal(options.form));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return;
   }
@@ -162,7 +166,7 @@ void WriteOutput(const Options& options, const std::string& bytes, std::ostream&
   if (fd < 0) CannotWrite(options.output, errno);
   if (isatty(fd) && binary) {
     close(fd);
-    throw RenderError(kExitOutput, options.output + ": " + kNotToATerminal);
+    throw RenderError(kExitOutput, options.output + ": " + NotToATerminal(options.form));
   }
   struct stat st {};
   const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -392,11 +396,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   std::string text =
-      "Usage: kvlrender WORLD -o PICTURE.png [--board=1|2 | --screen [--extended]]\n"
+      "Usage: kvlrender FILE [-o OUT] [--to FORM] [--force]\n"
+      "                      [--board=1|2 | --screen [--extended]] [--ice | --blink]\n"
       "       kvlrender WORLD --ansi [--board=1|2 | --screen [--extended]]\n"
       "       kvlrender WORLD --info | --text\n"
-      "Pictures and checks of a world file, as the editor shows and loads it.\n"
-      "The world file is only read, never written; - reads it from standard input.\n"
+      "Pictures, conversions and checks of a world file, as the editor shows and loads\n"
+      "it, and of art (.ans, .ansi, .bin, .xp, .txt, .asc, .diz, .nfo) as its import\n"
+      "reads it. FILE is only read, never written; - reads it from standard input.\n"
+      "The form written follows OUT's ending or --to: png, ans (code page 437, SAUCE),\n"
+      "ansi (UTF-8), bin, xp, txt, kvl (a new world holding the picture on board N).\n"
       "\n";
   constexpr std::size_t kHelpColumn = 21;
   for (const OptionRow& row : kOptions) {
@@ -411,8 +419,8 @@ std::string UsageText() {
   }
   text +=
       "\n"
-      "Exit status: 0 done, 1 world file unreadable, 2 bad command line,\n"
-      "3 the editor would refuse the world, 4 the picture cannot be made or written.\n";
+      "Exit status: 0 done, 1 the file cannot be read, 2 bad command line,\n"
+      "3 the editor would refuse the world, 4 the output cannot be made or written.\n";
   return text;
 }
 

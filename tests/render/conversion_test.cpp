@@ -111,13 +111,14 @@ TEST_F(Conversion, EveryFormReadsBackThroughTheImporterAndKvlrender) {
     const char* out;
     bool ans;
     bool glyphs_only;
+    bool zero_as_space = false;
   };
   for (const Case c : {Case{"g.ans", true, false}, Case{"g.bin", false, false},
-                       Case{"g.txt", false, true}, Case{"G2.KVL", false, false}}) {
+                       Case{"g.txt", false, true, true}, Case{"G2.KVL", false, false}}) {
     SCOPED_TRACE(c.out);
     ASSERT_EQ(Run({Path("GLYPHS.KVL"), "-o", Path(c.out)}), kExitOk) << err.str();
     Grid want = c.ans ? AsAns(board) : board;
-    if (c.glyphs_only)
+    if (c.zero_as_space)
       for (kvl::Cell& cell : want.cells) cell.code = cell.code == 0 ? 32 : cell.code;
     // The importer's block of the file, cut to the board.
     const kvl::Imported imported = kvl::ImportFile(Path(c.out), std::nullopt);
