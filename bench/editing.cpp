@@ -19,6 +19,7 @@
 #include "shell/journal.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace {
 
@@ -69,8 +70,8 @@ void EditingKeys(benchmark::State& state, std::vector<std::string> keys, bool jo
       benchmark::Counter(port.Presents(), benchmark::Counter::kAvgIterations);
 }
 
-const std::string kLeft("\0K", 2);
-const std::string kRight("\0M", 2);
+using kvl::test::kLeft;
+using kvl::test::kRight;
 
 // Back and forth, so the cursor never stops at an edge of the board.
 BENCHMARK_CAPTURE(EditingKeys, cursor_move, {kRight, kLeft});
@@ -130,9 +131,10 @@ void KeyBurst(benchmark::State& state, std::vector<std::string> keys, bool exten
   }
   state.counters["per_key"] = benchmark::Counter(
       kBurstKeys, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  if (kvl::Journal* journal = session.journal())
+  if (kvl::Journal* journal = session.journal()) {
     state.counters["wake_ups_per_key"] = static_cast<double>(journal->WakeUps()) /
                                          (static_cast<double>(state.iterations()) * kBurstKeys);
+  }
 }
 void ArrowBurst(benchmark::State& state, bool extended_mode) {
   KeyBurst(state, {kRight, kLeft}, extended_mode);
@@ -147,9 +149,9 @@ BENCHMARK_CAPTURE(KeyBurst, place_item_journalled, {" ", "p"}, false, true)
 // glyph shows at its new cell and the cell it left is clear of it.
 void TerminalBytesPerCursorMove(benchmark::State& state) {
   using kvl::test::EnterWorld;
+  using kvl::test::kPatience;
   using kvl::test::PtySession;
   using std::chrono::milliseconds;
-  constexpr milliseconds kPatience{10000};
   constexpr int kRow = 12;
 
   kvl::test::TempDir dir;

@@ -12,11 +12,15 @@
 #include "shell/headless_start.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace {
 
-const std::string kRight("\0M", 2), kLeft("\0K", 2), kDown("\0P", 2), kHome("\0G", 2),
-    kPageUp("\0I", 2);
+using kvl::test::kDown;
+using kvl::test::kHome;
+using kvl::test::kLeft;
+using kvl::test::kPageUp;
+using kvl::test::kRight;
 
 // An extended-mode editor on a new world after the given keys, the last step still open closed.
 struct Edited {

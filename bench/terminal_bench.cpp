@@ -19,16 +19,17 @@
 #include "cursor_move_bytes.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 #include "support/world_image.hpp"
 #include "whole_board_paste.hpp"
 
 namespace {
 
 using kvl::test::EnterWorld;
+using kvl::test::kCursorGlyph;
+using kvl::test::kPatience;
 using kvl::test::PtySession;
 using std::chrono::milliseconds;
-
-constexpr milliseconds kPatience{10000};
 
 std::unique_ptr<PtySession> StartProbe(const char* mode) {
   auto session = std::make_unique<PtySession>(KVL_PROBE_PATH, std::vector<std::string>{mode},
@@ -313,13 +314,12 @@ BENCHMARK_CAPTURE(ArrowBurst, extended_mode, true)
 void KeyDuringBlink(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   constexpr int kRow = 12;
-  constexpr char32_t kCursor = U'\u253C';
   EditingScreen screen(true);
   PtySession& session = *screen.session;
   std::vector<double> waits;
   int at = 40;
   for (auto _ : state) {
-    if (!session.WaitFor([&] { return session.CellAt(kRow, at).glyph != kCursor; }, kPatience))
+    if (!session.WaitFor([&] { return session.CellAt(kRow, at).glyph != kCursorGlyph; }, kPatience))
       throw std::runtime_error("no blink");
     const int to = at == 40 ? 41 : 40;
     const std::size_t before = session.BytesReceived();
@@ -330,8 +330,8 @@ void KeyDuringBlink(benchmark::State& state) {
     waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
     if (!session.WaitFor(
             [&] {
-              return session.CellAt(kRow, to).glyph == kCursor &&
-                     session.CellAt(kRow, at).glyph != kCursor;
+              return session.CellAt(kRow, to).glyph == kCursorGlyph &&
+                     session.CellAt(kRow, at).glyph != kCursorGlyph;
             },
             kPatience))
       throw std::runtime_error("the cursor did not move");

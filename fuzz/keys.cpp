@@ -164,6 +164,7 @@ class CheckedPort : public kvl::test::ScriptedPort {
     if (!model_ && editor_->LoadStatus == 1) {
       model_.emplace(World());
       model_->extended = extended_ != nullptr;
+      if (model_->extended) kvl::fuzz::extended_rules::RequireEveryRowModelled();
       if (model_->extended) history_.emplace(model_->cells);
     }
     if (!model_) return;
@@ -244,6 +245,9 @@ class CheckedPort : public kvl::test::ScriptedPort {
             "the line style");
     if (model.keys == Model::Keys::kChart)
       Require(state.chart_code == model.chart_code, "the chart's code");
+    if (model.keys == Model::Keys::kHelp)
+      Require(state.help_page == model.help_page, "the key help's page");
+    Require(state.mirror == model.mirror, "mirror drawing");
   }
 
   __attribute__((no_sanitize("coverage"))) void ReadEditorsCells(std::vector<Record>& cells) const {
@@ -288,6 +292,8 @@ class CheckedPort : public kvl::test::ScriptedPort {
     model.text_column = state.text_column;
     model.chart_code = state.chart_code;
     model.line_style = state.line_style == kvl::LineStyle::kSingle ? 1 : 2;
+    model.help_page = state.help_page;
+    model.mirror = state.mirror;
   }
 
   // The terminal is gone: what the editor keeps, then the end of the run.

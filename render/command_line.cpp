@@ -14,6 +14,7 @@
 
 #include "base/errors.hpp"
 #include "files/atomic_file.hpp"
+#include "files/whole_file.hpp"
 #include "format/world_format.hpp"
 #include "render/ansi_text.hpp"
 #include "render/art_source.hpp"
@@ -190,7 +191,7 @@ void WriteWorld(const Options& options, const std::string& bytes) {
     throw RenderError(kExitOutput,
                       options.output + ": is the file converted itself; not overwritten");
   try {
-    kvl::WriteWholeFile(options.output, bytes, options.force, 0666);
+    kvl::ReplaceFile(options.output, bytes, 0666, options.force);
   } catch (const kvl::RuntimeError& e) {
     if (!options.force && std::filesystem::exists(std::filesystem::symlink_status(options.output)))
       throw RenderError(kExitOutput, options.output + ": exists already; --force replaces it");

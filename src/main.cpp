@@ -31,8 +31,10 @@ void PrintTold(const kvl::Console& console) {
 
 int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options,
               std::optional<kvl::Imported> imported) {
+  // A state folder that is not the user's own is left alone, and said so.
+  const kvl::FoundStateFolder state = kvl::FindStateFolder();
   kvl::SessionOptions parts =
-      kvl::SessionOptions().Extended(options.extended).Journalled(kvl::StateFolder());
+      kvl::SessionOptions().Extended(options.extended).Journalled(state.folder);
   parts.world_name = options.world_name;
   parts.recover_journals = true;
   parts.lasting_clipboard = true;
@@ -41,25 +43,26 @@ int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options,
     parts.clipboard_name = std::move(imported->name);
   }
   kvl::Session session(terminal, std::move(parts));
+  if (!state.refused.empty()) session.console().Tell(state.refused);
   kvl::terminal_signals::KeepOnCrash(&kvl::Journal::KeepOnCrash);
   const kvl::Console& console = session.console();
 
   try {
     int status = session.editor().Run();
-    session.EndJournal();
+    session.EndJournal(status == 0);
     terminal.Finish(console.VisiblePage());
     PrintTold(console);
     return status;
   } catch (const kvl::ProgramEnd& end) {
-    session.EndJournal();
+    session.EndJournal(end.status == 0);
     terminal.Finish(console.VisiblePage());
     PrintTold(console);
     return end.status;
   } catch (const kvl::Interrupted& interrupted) {
     // Edits that could not be kept stay in the journal, for the next start to try again.
-    const bool kept = session.unsaved().KeepUnsavedWorld(std::string("ended by a signal (") +
-                                                         strsignal(interrupted.signal) + ")");
-    session.EndJournal(!kept);
+    session.unsaved().KeepUnsavedWorld(std::string("ended by a signal (") +
+                                       strsignal(interrupted.signal) + ")");
+    session.EndJournal();
     terminal.Restore();
     PrintTold(console);
     return 128 + interrupted.signal;
@@ -117,7 +120,12 @@ int main(int argc, char** argv) {
   }
   try {
     // The mouse belongs to extended mode; without it the terminal is never asked for reports.
-    kvl::Terminal terminal(options.extended);
+    using Characters = kvl::StartOptions::Characters;
+    const kvl::CharacterSetChoice characters =
+        options.characters == Characters::kUtf8    ? kvl::CharacterSetChoice::kUtf8
+        : options.characters == Characters::kCp437 ? kvl::CharacterSetChoice::kCp437
+                                                   : kvl::CharacterSetChoice::kLocale;
+    kvl::Terminal terminal(options.extended, characters);
     return RunEditor(terminal, options, std::move(imported));
   } catch (const std::exception& failure) {
     // The terminal has been restored by the unwinding; the message lands on the normal screen.

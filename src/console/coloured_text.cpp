@@ -8,13 +8,15 @@ namespace {
 
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Reversed (a selection), a blank shows its foreground.
 bool Blank(const Cell& cell) {
-  return (cell.code == 0 || cell.code == 32 || cell.code == 255) && (cell.background & 7) == 0;
+  return (cell.code == 0 || cell.code == 32 || cell.code == 255) && (cell.background & 7) == 0 &&
+         !cell.reversed;
 }
 
 bool SameLook(const Cell& a, const Cell& b) {
   return (a.foreground & 15) == (b.foreground & 15) && (a.background & 7) == (b.background & 7) &&
-         a.blink == b.blink;
+         a.blink == b.blink && a.reversed == b.reversed;
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ namespace kvl {
 
 class ExtendedEditor {
  public:
-  // When editing begins the history starts and the info line shows; a save marks the world
-  // in memory as the file's.
+  // When editing begins the history starts and the info line shows; after a save it says so.
   explicit ExtendedEditor(Editor& editor);
   ExtendedEditor(const ExtendedEditor&) = delete;
   ExtendedEditor& operator=(const ExtendedEditor&) = delete;
@@ -39,7 +38,7 @@ class ExtendedEditor {
   void SplitStep();
   void UndoStep();
   void RedoStep();
-  void NoteSaved();  // the world in memory is now the file's
+  void NoteSaved();  // a save worked: the info line says so
 
   // The board on view (boards.cpp).
   void ShowBoardOnView();  // the whole screen from the cell arrays, nothing stored

@@ -1,15 +1,10 @@
 // The clipboard file's bytes and its atomic replacement.
 #include "files/clipboard_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 
-#include "files/atomic_file.hpp"
 #include "files/file_errors.hpp"
-#include "files/unique_fd.hpp"
+#include "files/whole_file.hpp"
 #include "format/world_format.hpp"
 
 namespace kvl {
@@ -75,22 +70,17 @@ ReadClipboard DecodeClipboard(std::string_view bytes) {
 }
 
 ReadClipboard ReadClipboardFile(const fs::path& path) {
-  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) {
-    if (errno == ENOENT) return {};
-    return Refused(FileFailure("read", path, errno));
-  }
-  // One byte more than the largest clipboard tells an oversized file from a whole one.
-  std::string bytes(kLargestFile + 1, '\0');
-  const ssize_t got = TransferAll(pread, fd.get(), bytes.data(), bytes.size(), 0);
-  if (got < 0) return Refused(FileFailure("read", path, errno));
-  bytes.resize(static_cast<std::size_t>(got));
-  if (bytes.size() > kLargestFile) return Refused("larger than any clipboard");
-  return DecodeClipboard(bytes);
+  // What another user could have put there is not read.
+  const OpenedFile opened = OpenToRead(path, true);
+  if (!opened.fd.valid()) return Refused(opened.refused);
+  const std::optional<std::string> bytes = ReadAll(opened.fd.get(), kLargestFile);
+  if (!bytes && errno == EFBIG) return Refused("larger than any clipboard");
+  if (!bytes) return Refused(FileFailure("read", path, errno));
+  return DecodeClipboard(*bytes);
 }
 
 void WriteClipboardFile(const fs::path& path, const Clipboard& clipboard) {
-  WriteWholeFile(path, EncodeClipboard(clipboard), true);
+  ReplaceFile(path, EncodeClipboard(clipboard));
 }
 
 }  // namespace kvl

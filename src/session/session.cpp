@@ -35,10 +35,10 @@ Session::Session(Port& port, SessionOptions options)
   if (options.journal) journal_.emplace(editor_, options.state_folder);
 }
 
-void Session::EndJournal(bool keep) {
+void Session::EndJournal(bool discard) {
   if (!journal_) return;
-  const std::string failure = journal_->Finish(!keep);
-  if (!failure.empty()) console_.Tell(failure);
+  const std::string line = journal_->Finish(console_.ToldFiles(), discard);
+  if (!line.empty()) console_.Tell(line);
 }
 
 }  // namespace kvl

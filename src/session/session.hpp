@@ -72,9 +72,10 @@ class Session {
   UnsavedWorld& unsaved() { return unsaved_; }
   const std::vector<RecoveredJournal>& Recovered() const { return recovered_; }
 
-  // The run ends: the journal goes (keep: it is written up to date and left for the next start),
-  // and what went wrong with it is told.
-  void EndJournal(bool keep = false);
+  // The run ends: the journal goes where the edits are saved, in a copy told on the console, or
+  // discarded by the user (see Journal::Finish); else it stays, and the last line told says
+  // where.
+  void EndJournal(bool discard = false);
 
  private:
   Console console_;

@@ -15,6 +15,7 @@
 #include "files/byte_file.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_name.hpp"
+#include "files/system_calls.hpp"
 #include "shell/option_scan.hpp"
 
 #ifndef KVL_VERSION
@@ -43,6 +44,17 @@ StartOptions UsageError(std::string message) {
   return options;
 }
 
+using Characters = StartOptions::Characters;
+
+// --utf8 and --cp437 each name the terminal's character set: only one can be right.
+void SetCharacters(StartOptions& options, Characters characters) {
+  if (options.characters != Characters::kLocale && options.characters != characters) {
+    options = UsageError("--utf8 and --cp437 exclude each other");
+    return;
+  }
+  options.characters = characters;
+}
+
 constexpr OptionRow kOptions[] = {
     {"extended", 'e', nullptr, "extended mode: undo, boards, blocks, fills, mouse, key help",
      [](StartOptions& options, const std::string&) { options.extended = true; }},
@@ -55,6 +67,10 @@ constexpr OptionRow kOptions[] = {
        else
          options = UsageError("--board takes 1 or 2, not " + n);
      }},
+    {"utf8", 0, nullptr, "send UTF-8 whatever the locale's character set",
+     [](StartOptions& options, const std::string&) { SetCharacters(options, Characters::kUtf8); }},
+    {"cp437", 0, nullptr, "send code page 437 bytes (Linux console, SyncTERM)",
+     [](StartOptions& options, const std::string&) { SetCharacters(options, Characters::kCp437); }},
     {"help", 'h', nullptr, "show this help and exit",
      [](StartOptions& options, const std::string&) { options.action = Action::kHelp; }},
     {"version", 'V', nullptr, "show the version and exit",
@@ -151,7 +167,7 @@ std::optional<Refusal> EnterWorldFolder(const StartOptions& options) {
   const auto folded = FoldFileName(options.world_name.value_or("") + ".KVL");
   if (!options.world_name || !folded) return std::nullopt;
   struct stat info {};
-  if (stat(options.given.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+  if (sys::Stat(options.given.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     return Refusal{kNotAWorldStatus,
                    ShownPath(options.given) + " is " + KindOfFile(info.st_mode) + ", not a world"};
   const std::string folder = options.folder.empty() ? "." : options.folder;
@@ -164,7 +180,7 @@ std::optional<Refusal> EnterWorldFolder(const StartOptions& options) {
 }
 
 std::string UsageText() {
-  return "Usage: kvledit [-e [--import FILE [--board N]]] [WORLD]\n"
+  return "Usage: kvledit [-e [--import FILE [--board N]]] [--utf8 | --cp437] [WORLD]\n"
          "       kvledit --help | --version\n";
 }
 

@@ -43,9 +43,12 @@ struct RecoveredJournal {
   std::filesystem::path copy;  // the recovery copy written, if one was
 };
 
-// Turns each journal in folder whose writer no longer runs into a recovery copy beside its
-// world (else in the next folder of RecoveryFolders), with what the world file holds past the
-// world now, and removes the journal; one that cannot be kept stays for the next start.
+// Turns each journal in folder whose writer no longer runs into a recovery copy, and removes
+// the journal; one that cannot be kept stays for the next start. The copy goes beside its world
+// (else in the next folder of SpareFolders), with what the world file holds past the world,
+// only where the world there is the file the journal recorded (device and inode); else into
+// folder alone. A journal that is no regular file, or not its user's own, is left alone and
+// told.
 std::vector<RecoveredJournal> RecoverJournals(const std::filesystem::path& folder);
 
 class Journal {
@@ -65,10 +68,12 @@ class Journal {
   void AfterKey();
   // A save has worked: memory and file are the same again.
   void Saved();
-  // The run ends: the writer stops and the journal is removed (remove false: written up to
-  // date and left for the next start to make a copy of it). Returns a line for the user when
-  // the journal could not be written at some point, else nothing.
-  std::string Finish(bool remove = true);
+  // The run ends and the writer stops. The journal is removed only where nothing of the edits
+  // goes with it: the world in memory is its file's, or one of copies (recovery copies written
+  // and flushed) holds it, or the user chose to discard the edits. Otherwise it is written up
+  // to date and left for the next start to make a copy of it. Returns the line for the user:
+  // where the edits stay, or that the journal could not always be written; else nothing.
+  std::string Finish(const std::vector<std::filesystem::path>& copies = {}, bool discard = false);
 
   // Where the journal goes (empty without a folder or before editing begins).
   const std::filesystem::path& Path() const { return path_; }
@@ -101,8 +106,11 @@ class Journal {
   void Hand(Pending what);
   JournalRecord Record() const;  // record_ with image_; under mutex_
   void Run();
-  void Write(const JournalRecord& record);
+  bool Write(const JournalRecord& record);
   void Remove();
+  // Whether one of copies starts with the world's image as it stands now.
+  bool HeldBy(const std::vector<std::filesystem::path>& copies) const;
+  std::string Failure() const;
 
   Editor& editor_;
   std::optional<std::filesystem::path> folder_;

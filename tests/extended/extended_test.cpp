@@ -8,13 +8,13 @@
 #include "editor/history.hpp"
 #include "extended/blocks.hpp"
 #include "support/editing_session.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
 const std::string kCtrlZ("\x1A");
 const std::string kCtrlY("\x19");
-const std::string kDelete("\0S", 2);
 // A drag with the left button on board 1 from row 14, column 30 to column 33.
 const std::string kPress = MouseKeyText({MouseReport::kPress, MouseReport::kLeft, 14, 30});
 const std::string kDrag = MouseKeyText({MouseReport::kDrag, MouseReport::kLeft, 14, 33});

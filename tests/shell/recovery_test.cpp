@@ -9,20 +9,19 @@
 #include <optional>
 
 #include "files/file_errors.hpp"
+#include "files/numbered_copy.hpp"
 #include "session/session.hpp"
-#include "shell/safe_copy.hpp"
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/crafted_world.hpp"
 #include "support/scoped_environment.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
-const std::string kRight("\0M", 2);
-const std::string kLeft("\0K", 2);
 constexpr char kCopy[] = "TEST.KVL.recovered";
 
 // A crafted world with colours past the limits and bytes past the world's end: its first
@@ -189,7 +188,7 @@ TEST(Recovery, FoldersFollowTheEnvironment) {
     environment.Set("HOME", c.home);
     environment.Set("TMPDIR", c.temporary);
     std::vector<std::string> folders;
-    for (const auto& folder : RecoveryFolders("/w/A.KVL")) folders.push_back(folder.string());
+    for (const auto& folder : SpareFolders("/w/A.KVL")) folders.push_back(folder.string());
     EXPECT_EQ(folders, c.folders) << (c.state ? c.state : "-") << " " << (c.home ? c.home : "-");
   }
 }

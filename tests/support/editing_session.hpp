@@ -12,19 +12,10 @@
 #include "shell/headless_start.hpp"
 #include "support/page_text.hpp"
 #include "support/scenario.hpp"
+#include "support/test_constants.hpp"
 #include "support/world_image.hpp"
 
 namespace kvl::test {
-
-inline const std::string kUp("\0H", 2);
-inline const std::string kLeft("\0K", 2);
-inline const std::string kRight("\0M", 2);
-inline const std::string kDown("\0P", 2);
-inline const std::string kHome("\0G", 2);
-inline const std::string kF1("\0;", 2);
-inline const std::string kEnd("\0O", 2);
-inline const std::string kPageUp("\0I", 2);
-inline const std::string kPageDown("\0Q", 2);
 
 inline constexpr char kEditName[] = "edit";
 inline constexpr char kEditFile[] = "EDIT.KVL";
