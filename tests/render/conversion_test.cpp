@@ -304,3 +304,23 @@ TEST(ArtistsFiles, KvlrendersPictureOfTheImportedArtIsAnsilovesPicture) {
 
 }  // namespace
 }  // namespace kvlrender
+
+namespace kvlrender {
+namespace {
+
+// Standard input is art unless it looks like a world: a pipe from an art generator converts,
+// and a world from git still does.
+TEST(StandardInput, IsArtUnlessItLooksLikeAWorld) {
+  std::istringstream art("\x1b[0;1;31mHi\x1b[0m\r\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(RunRender({"-", "--to", "txt"}, out, err, false, art), kExitOk) << err.str();
+  EXPECT_EQ(out.str().rfind("Hi", 0), 0u) << out.str();
+  std::istringstream world(std::string(kvl::test::WorldImage().Player(1, 12, 30)));
+  std::ostringstream glyphs, err2;
+  ASSERT_EQ(RunRender({"-", "--to", "txt"}, glyphs, err2, false, world), kExitOk) << err2.str();
+  const std::string lines = glyphs.str();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 23) << lines;
+}
+
+}  // namespace
+}  // namespace kvlrender
