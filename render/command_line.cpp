@@ -237,8 +237,12 @@ WrittenArt Encode(Form form, const Grid& grid, bool screen) {
       return XpArt(grid);
     case Form::kTxt:
       return GlyphText(grid);
-    case Form::kAnsi:
-      return {screen ? AnsiScreenText(grid) : AnsiText(grid), {}};
+    case Form::kAnsi: {
+      WrittenArt ansi{screen ? AnsiScreenText(grid) : AnsiText(grid), {}};
+      for (const kvl::Cell& cell : grid.cells)
+        if (cell.code == 0) ansi.counts.Add(kZeroAsSpace);
+      return ansi;
+    }
     case Form::kPng:
     case Form::kKvl:
       break;
