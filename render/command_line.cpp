@@ -276,11 +276,17 @@ void Convert(const Options& options, std::ostream& out, std::ostream& err, bool 
   if (options.form == Form::kKvl) {
     kvl::Clipboard block;
     if (source.is_art) {
-      block = CutForClipboard(source.art, import);
+      const kvl::Clipboard& whole = source.art.block;
+      try {
+        block = CutForClipboard(source.art, import);
+      } catch (const kvl::ImportError&) {
+        // All blank: the new world's board stays as created.
+      }
       // What the board holds was read as counted for it alone; the rest is left out, and said.
       read = CountsOfArt(kvl::CountApproximations(source.art, 0, 0, block.rows, block.columns));
       const int left_out =
-          source.art.block.rows * source.art.block.columns - block.rows * block.columns;
+          whole.rows * whole.columns -
+          std::min(whole.rows, kvl::kBoardRows) * std::min(whole.columns, kvl::kBoardColumns);
       if (left_out > 0) written.Add("past the board's 59 x 23, left out", left_out);
     } else {
       // A world the editor refuses stays refused; one it would create anew gives its new board.

@@ -218,7 +218,12 @@ TEST_F(Conversion, KvlIsTheEditorsNewWorldWithTheArtOnItsBoard) {
   EXPECT_NE(err.str().find("exists already; --force replaces it"), std::string::npos) << err.str();
   EXPECT_EQ(Run({Path("art.txt"), "-o", Path("ART.KVL"), "--force"}), kExitOk) << err.str();
   EXPECT_EQ(kvl::DecodeWorld(dir.Read("ART.KVL")).At(1).code, 'H');
-  EXPECT_EQ(dir.Listing(), "ART.KVL GLYPHS.KVL art.txt") << "no temporary file left";
+  // Art that is all blank leaves the board as created.
+  dir.Write("blank.txt", "   \n \n");
+  ASSERT_EQ(Run({Path("blank.txt"), "-o", Path("BLANK.KVL")}), kExitOk) << err.str();
+  EXPECT_EQ(dir.Read("BLANK.KVL"), CreatedWorld("BLANK"));
+  EXPECT_EQ(dir.Listing(), "ART.KVL BLANK.KVL GLYPHS.KVL art.txt blank.txt")
+      << "no temporary file left";
 }
 
 // ansilove draws with the same font and palette: its picture of what kvlrender wrote (the width
