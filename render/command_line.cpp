@@ -455,6 +455,13 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const bool about_world = e.status == kExitRefused;
     err << "kvlrender: " << (about_world ? WorldName(options) + ": " : "") << e.what() << "\n";
     return e.status;
+  } catch (const kvl::ImportError& e) {
+    err << "kvlrender: " << WorldName(options) << ": " << e.what() << "\n";
+    return kExitUnreadable;
+  } catch (const std::exception& e) {
+    // Out of memory, or a system call refused where none was expected: a message, not an abort.
+    err << "kvlrender: " << e.what() << "\n";
+    return kExitOutput;
   }
 }
 
