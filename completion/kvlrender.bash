@@ -15,7 +15,17 @@ _kvlrender() {
     mapfile -t COMPREPLY < <(compgen -W '1 2' -- "$cur")
   elif [[ $prev == --to ]]; then
     mapfile -t COMPREPLY < <(compgen -W 'png ans ansi bin xp txt kvl' -- "$cur")
-  elif [[ $prev != -o && $prev != --output && $cur == -* ]]; then
+  elif [[ $prev == -o || $prev == --output ]]; then
+    # A new file's name: the files there, and the endings of the forms written.
+    compopt -o filenames 2>/dev/null || :
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    if [[ ${cur##*/} == *.* ]]; then
+      local stem=${cur%.*} form
+      for form in png ans ansi bin xp txt kvl; do
+        [[ $stem.$form == "$cur"* && ! -e $stem.$form ]] && COMPREPLY+=("$stem.$form")
+      done
+    fi
+  elif [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--output --to --force --ice --blink --ansi --info --text
       --board --screen --extended --help --version -o -h -V' -- "$cur")
   else

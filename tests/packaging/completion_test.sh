@@ -50,6 +50,9 @@ expect 'GARDEN.KVL' _kvledit kvledit -e --import notes.txt --board = 2 G
 expect 'GARDEN.KVL' _kvledit kvledit -i notes.txt G
 expect '--text' _kvlrender kvlrender GARDEN.KVL --te
 expect 'ans|ansi' _kvlrender kvlrender GARDEN.KVL --to an
+expect 'garden.ans|garden.ansi' _kvlrender kvlrender GARDEN.KVL -o garden.an
+expect 'notes.ans|notes.ansi|notes.bin|notes.kvl|notes.png|notes.txt|notes.xp' _kvlrender kvlrender \
+  GARDEN.KVL -o notes.
 expect '--text|--to' _kvlrender kvlrender GARDEN.KVL --t
 expect '' _kvledit kvledit GARDEN.KVL ''
 expect '' _kvledit kvledit -- -
