@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/numbers.hpp"
+#include "console/port.hpp"
 #include "editor/cell_text.hpp"
 #include "extended/extended_editor.hpp"
 
@@ -71,25 +72,54 @@ void ExtendedEditor::TypeLineEnd() {
   MoveCursorOnly(std::min(Whole(e_.CursorRow) + 1, kBoardRows), state_.text_column);
 }
 
+// A paste lands as G lands a block: line k of it on row k below the cursor, from the cursor's
+// column, a tab to the next stop counted from there without writing the cells it passes; what
+// falls past row 23 or column 59 is cut and counted, and the player's cell keeps the player.
+// Once nothing more can land on a row the text is only counted up to the line end, and past
+// the last row to its end, so a long paste costs little more than what it can change; the
+// status and the cursor are drawn once, where typing the paste would have left them.
 void ExtendedEditor::TypePaste(const std::string& text) {
   SplitStep();
-  const int text_column = state_.text_column;
-  state_.text_column = Whole(e_.CursorColumn);
-  for (const char c : text) {
+  const int left = Whole(e_.CursorColumn);
+  int row = Whole(e_.CursorRow);
+  int column = left;
+  long cut = 0;
+  const std::size_t size = text.size();
+  // Counts the characters from at up to the next line end (or the end of the text) as cut;
+  // where the count stopped.
+  const auto cut_to_line_end = [&](std::size_t at) {
+    for (; at < size && text[at] != '\r'; ++at) {
+      if (text[at] == kPastedGlyph) {
+        ++at;
+      } else if (text[at] == '\t') {
+        continue;
+      }
+      ++cut;
+    }
+    return at;
+  };
+  for (std::size_t at = 0; at < size;) {
+    // Nothing more lands before the next line end (on no line at all past the last row).
+    if (row > kBoardRows || column > kBoardColumns) at = cut_to_line_end(at);
+    if (at == size) break;
+    const char c = text[at++];
     if (c == '\r') {
-      TypeLineEnd();
+      ++row;
+      column = left;
     } else if (c == '\t') {
-      // Tab stops count from where the paste began, so pasted text keeps its own alignment.
       do {
-        TypeChar(' ');
-      } while ((Whole(e_.CursorColumn) - state_.text_column) % kTabWidth != 0 &&
-               Whole(e_.CursorColumn) < kBoardColumns);
+        ++column;
+      } while ((column - left) % kTabWidth != 0 && column <= kBoardColumns);
     } else {
-      TypeChar(static_cast<unsigned char>(c));
+      const char code = c == kPastedGlyph && at < size ? text[at++] : c;
+      WriteCell(row, column, static_cast<unsigned char>(code));
+      ++column;
     }
   }
-  // In text mode a line end still goes back to where the typing began.
-  if (state_.key_state == KeyState::kText) state_.text_column = text_column;
+  MoveCursorOnly(std::min(row, kBoardRows), std::min(column, kBoardColumns));
+  if (cut > 0)
+    notice_ = std::to_string(cut) + (cut == 1 ? " character" : " characters") +
+              " of the paste cut at the board's edges";
   SplitStep();
 }
 

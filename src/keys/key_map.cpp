@@ -100,7 +100,7 @@ constexpr KeyBinding kKeyMap[] = {
 
     // Text mode: no letter is a command. Any key that is no text leaves it, then acts.
     {kExtended, kText, "", "", Also::kPrintable, nullptr, kFlagAny,
-     [](Target& t) { t.x->TypeChar(static_cast<unsigned char>(t.e.LastKey[0])); }, kEndsPass},
+     [](Target& t) { t.x->TypeChar(*TypedCode(t.e.LastKey)); }, kEndsPass},
     {kExtended, kText, "\b\x7F", "", kNothing, nullptr, kFlagAny,
      [](Target& t) { t.x->TypeBackspace(); }, kEndsPass},
     {kExtended, kText, "\r", "", kNothing, nullptr, kFlagAny,
@@ -289,7 +289,7 @@ bool MatchesAlso(Also also, const std::string& key) {
     case Also::kAnyScanCode:
       return key.size() == 2 && key[0] == '\0';
     case Also::kPrintable:
-      return key.size() == 1 && static_cast<unsigned char>(key[0]) >= ' ' && key[0] != '\x7F';
+      return TypedCode(key).has_value();
     case Also::kPaste:
       return PastedText(key).has_value();
     case Also::kAnyKey:
@@ -308,9 +308,11 @@ bool Matches(const KeyBinding& row, const Target& t, const std::string& key) {
   return row.flag == nullptr || t.e.*row.flag == row.flag_value;
 }
 
+// A typed glyph is a glyph only in text mode; elsewhere it is the key of its code.
 void TakeKey(Target& t) {
+  const std::string plain = PlainKey(t.e.LastKey);
   for (const KeyBinding& row : kKeyMap) {
-    if (!Matches(row, t, t.e.LastKey)) continue;
+    if (!Matches(row, t, StateOf(t) == KeyState::kText ? t.e.LastKey : plain)) continue;
     row.action(t);
     if (row.ends_pass) break;
   }
