@@ -93,7 +93,7 @@ const std::string& World() {
 // scan code for an extended key; where the mouse was asked for, also a mouse report on a
 // screen cell.
 void CheckPcKey(const std::string& key, bool mouse) {
-  if (const std::optional<std::string> text = kvl::PastedText(key)) {
+  if (const std::optional<std::string_view> text = kvl::PastedText(key)) {
     for (const char c : *text)
       Require(c == '\r' || c == '\t' || static_cast<unsigned char>(c) >= ' ',
               "a control code in a paste");

@@ -78,7 +78,7 @@ std::string Console::ReadEntry(const std::string& prompt) {
     WaitForKey(-1);
     // A glyph typed is the byte of its code here, as at the plain editor's prompts.
     const std::string key = PlainKey(PollKey());
-    if (const std::optional<std::string> pasted = PastedText(key)) {
+    if (const std::optional<std::string_view> pasted = PastedText(key)) {
       // Pasted glyphs of control codes are left out, as line ends and tabs are.
       for (std::size_t at = 0; at < pasted->size(); ++at) {
         const auto code = static_cast<unsigned char>((*pasted)[at]);

@@ -65,12 +65,15 @@ inline std::optional<std::uint8_t> TypedCode(std::string_view key) {
   return std::nullopt;
 }
 
+inline bool IsGlyphKey(std::string_view key) {
+  return key.size() == 3 && key[0] == '\0' && key[1] == kGlyphMark;
+}
+
 // The key as the plain editor takes it: a glyph typed is the byte of its code, as a PC's
 // Alt+keypad code gives it (so a typed ○ is Tab there); code 0 alone is no key.
-inline std::string PlainKey(std::string key) {
-  if (key.size() == 3 && key[0] == '\0' && key[1] == kGlyphMark)
-    return key[2] == '\0' ? std::string() : key.substr(2);
-  return key;
+inline std::string PlainKey(std::string_view key) {
+  if (IsGlyphKey(key)) return key[2] == '\0' ? std::string() : std::string(key.substr(2));
+  return std::string(key);
 }
 
 // A paste from the terminal, delivered whole as one key text: code 0, the paste mark, then the
@@ -84,9 +87,32 @@ inline std::string PasteKeyText(std::string_view text) {
   return std::string{'\0', kPasteMark} + std::string(text);
 }
 
-inline std::optional<std::string> PastedText(std::string_view key) {
-  if (key.size() < 3 || key[0] != '\0' || key[1] != kPasteMark) return std::nullopt;
-  return std::string(key.substr(2));
+inline bool IsPasteKey(std::string_view key) {
+  return key.size() >= 3 && key[0] == '\0' && key[1] == kPasteMark;
+}
+
+// The pasted text, as a view into the key.
+inline std::optional<std::string_view> PastedText(std::string_view key) {
+  if (!IsPasteKey(key)) return std::nullopt;
+  return key.substr(2);
+}
+
+// How many characters pasted text holds, its line ends and tabs aside.
+inline std::size_t PastedCharacters(std::string_view text) {
+  std::size_t count = 0;
+  if (text.find(kPastedGlyph) == std::string_view::npos) {
+    for (const char c : text) count += c != '\r' && c != '\t';
+    return count;
+  }
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == kPastedGlyph) {
+      ++at;
+      ++count;
+    } else {
+      count += text[at] != '\r' && text[at] != '\t';
+    }
+  }
+  return count;
 }
 
 // Appends one pasted character (code page 437) to a paste's text.

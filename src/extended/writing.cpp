@@ -16,7 +16,7 @@ constexpr int kTabWidth = 8;
 
 bool ExtendedEditor::WriteCell(int row, int column, unsigned char code) {
   const int i = CellIndex(Whole(e_.CurrentBoard), row, column);
-  if (i == CheckedCellIndex(console_, e_.PlayerCellIndex)) return false;
+  if (i == KeptCell()) return false;
   e_.StoreCell(i, code, e_.CurrentForeground, e_.CurrentBackground, 0);
   e_.DrawBoardCell(row, column);
   return true;
@@ -49,7 +49,7 @@ void ExtendedEditor::LeaveTextMode() {
 void ExtendedEditor::TypeChar(unsigned char code) {
   const int row = Whole(e_.CursorRow);
   int column = Whole(e_.CursorColumn);
-  const int player = CheckedCellIndex(console_, e_.PlayerCellIndex);
+  const int player = KeptCell();
   const int board = Whole(e_.CurrentBoard);
   while (CellIndex(board, row, column) == player && column < kBoardColumns) ++column;
   if (!WriteCell(row, column, code)) return;
@@ -61,7 +61,7 @@ void ExtendedEditor::TypeBackspace() {
   int column = Whole(e_.CursorColumn);
   if (column <= 1) return;
   --column;
-  const int player = CheckedCellIndex(console_, e_.PlayerCellIndex);
+  const int player = KeptCell();
   const int board = Whole(e_.CurrentBoard);
   while (CellIndex(board, row, column) == player && column > 1) --column;
   WriteCell(row, column, ' ');
@@ -78,12 +78,12 @@ void ExtendedEditor::TypeLineEnd() {
 // Once nothing more can land on a row the text is only counted up to the line end, and past
 // the last row to its end, so a long paste costs little more than what it can change; the
 // status and the cursor are drawn once, where typing the paste would have left them.
-void ExtendedEditor::TypePaste(const std::string& text) {
+void ExtendedEditor::TypePaste(std::string_view text) {
   SplitStep();
   const int left = Whole(e_.CursorColumn);
   int row = Whole(e_.CursorRow);
   int column = left;
-  long cut = 0;
+  std::size_t cut = 0;
   const std::size_t size = text.size();
   // Counts the characters from at up to the next line end (or the end of the text) as cut;
   // where the count stopped.
@@ -99,8 +99,11 @@ void ExtendedEditor::TypePaste(const std::string& text) {
     return at;
   };
   for (std::size_t at = 0; at < size;) {
-    // Nothing more lands before the next line end (on no line at all past the last row).
-    if (row > kBoardRows || column > kBoardColumns) at = cut_to_line_end(at);
+    if (row > kBoardRows) {  // nothing more lands at all
+      cut += PastedCharacters(text.substr(at));
+      break;
+    }
+    if (column > kBoardColumns) at = cut_to_line_end(at);  // nothing more before the line end
     if (at == size) break;
     const char c = text[at++];
     if (c == '\r') {

@@ -291,7 +291,7 @@ bool MatchesAlso(Also also, const std::string& key) {
     case Also::kPrintable:
       return TypedCode(key).has_value();
     case Also::kPaste:
-      return PastedText(key).has_value();
+      return IsPasteKey(key);
     case Also::kAnyKey:
       return true;
   }
@@ -310,9 +310,10 @@ bool Matches(const KeyBinding& row, const Target& t, const std::string& key) {
 
 // A typed glyph is a glyph only in text mode; elsewhere it is the key of its code.
 void TakeKey(Target& t) {
-  const std::string plain = PlainKey(t.e.LastKey);
+  const std::string plain = IsGlyphKey(t.e.LastKey) ? PlainKey(t.e.LastKey) : std::string();
+  const std::string& outside_text = IsGlyphKey(t.e.LastKey) ? plain : t.e.LastKey;
   for (const KeyBinding& row : kKeyMap) {
-    if (!Matches(row, t, StateOf(t) == KeyState::kText ? t.e.LastKey : plain)) continue;
+    if (!Matches(row, t, StateOf(t) == KeyState::kText ? t.e.LastKey : outside_text)) continue;
     row.action(t);
     if (row.ends_pass) break;
   }
