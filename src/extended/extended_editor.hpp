@@ -16,6 +16,11 @@
 
 namespace kvl {
 
+// The info line's clipboard field within width: its size, the name it came from (shortened
+// with an ellipsis where the room is short) and what follows the name, kept whole.
+std::string ClipField(const Clipboard& clip, std::string_view name, std::string_view after,
+                      std::size_t width);
+
 class ExtendedEditor {
  public:
   // When editing begins the history starts and the info line shows; a save marks the world

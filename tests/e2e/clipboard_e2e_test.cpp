@@ -31,7 +31,7 @@ class ClipboardInTerminal : public testing::Test {
     args.insert(args.begin(), "-e");
     auto session = std::make_unique<PtySession>(kEditor, args, dir.path(), 24, 80);
     EXPECT_TRUE(EnterWorld(*session, name, kPatience)) << session->ScreenText();
-    EXPECT_TRUE(session->WaitForText(" Board 1  Row", kPatience)) << session->ScreenText();
+    EXPECT_TRUE(session->WaitForText(" Board 1  ", kPatience)) << session->ScreenText();
     return session;
   }
 
@@ -39,7 +39,7 @@ class ClipboardInTerminal : public testing::Test {
   static void ToTopLeft(PtySession& session) {
     session.Key(VTERM_KEY_HOME);
     session.Key(VTERM_KEY_PAGEUP);
-    ASSERT_TRUE(session.WaitForText(" Board 1  Row  1 Col  1", kPatience)) << session.ScreenText();
+    ASSERT_TRUE(session.WaitForText(" Board 1   1,1 ", kPatience)) << session.ScreenText();
   }
 
   static void SaveAndQuit(PtySession& session) {
