@@ -2,6 +2,7 @@
 // picture and kvlrender's coloured text, and the one PC-to-ANSI colour table.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,8 @@ struct TextDress {
   // Leave off blank cells (a space, 0 or 255 on black) at the end of each row, and rows with
   // nothing left at the end of the grid.
   bool trim_blanks = false;
+  // Appends the bytes of a character code; UTF-8 of its glyph when not given.
+  std::function<void(std::string&, std::uint8_t)> glyph;
 };
 
 // Rows 1..height of a grid width cells wide, cell(row, column) 1-based.

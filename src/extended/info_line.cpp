@@ -4,9 +4,10 @@
 // the keys do (draw mode, text, lines), the steps that can be undone (a + before the count once
 // the oldest were dropped), whether the world in memory differs from its file or was just saved
 // (or, from the moment the clipboard is filled until the world next changes, what the clipboard
-// holds: "Clip 40x12 ART.ANS"), and where the help is. Every field keeps its columns, so an
-// update rewrites only what changed, and none runs into another: the last field is shortened to
-// its room. A warning that the world file changed on disk takes the row for a few seconds.
+// holds: "Clip 40x12 ART.ANS"), and where the help is (or "Mirror" while mirror drawing is on).
+// Every field keeps its columns, so an update rewrites only what changed, and none runs into
+// another: the last field is shortened to its room. A warning that the world file changed on
+// disk takes the row for a few seconds.
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@ constexpr int kInfoRow = 24;
 constexpr int kInfoForeground = 0;
 constexpr int kInfoBackground = 7;
 constexpr char kHelpField[] = "H help";
+constexpr char kMirrorField[] = "Mirror";  // in place of the help's field while Y is on
 constexpr std::size_t kHelpColumn = 75;
 // Where the last field begins.
 constexpr std::size_t kLastFieldColumn = 56;
@@ -78,7 +80,7 @@ void ExtendedEditor::ShowInfoLine() {
   if (state_.key_state == KeyState::kText) mode = "Text";
   if (state_.key_state == KeyState::kLines)
     mode = state_.line_style == LineStyle::kSingle ? "Lines \xC4" : "Lines \xCD";
-  const bool modified = history_.Modified(e_);
+  const bool modified = e_.Changes().Differs(e_);
   if (modified) state_.saved = false;
   // Put together by hand: a key's whole update costs less than one formatted print.
   std::string last;
@@ -117,7 +119,7 @@ void ExtendedEditor::ShowInfoLine() {
   line.resize(kLastFieldColumn - 1, ' ');
   Field(line, last, kLastFieldWidth);
   line += ' ';
-  line += kHelpField;
+  line += state_.mirror ? kMirrorField : kHelpField;
   // For its few seconds the warning of a world changed on disk stands in place of the fields;
   // so does a notice, until the next key.
   std::string notice = notice_;

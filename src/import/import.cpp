@@ -11,6 +11,7 @@
 
 #include "base/ascii.hpp"
 #include "base/cp437.hpp"
+#include "files/file_errors.hpp"
 #include "format/world_format.hpp"
 #include "import/forms.hpp"
 
@@ -147,26 +148,86 @@ Clipboard BoardBlock(std::string_view bytes, int board) {
 }  // namespace
 }  // namespace import
 
-Clipboard ImportBytes(std::string_view bytes, const std::string& name, std::optional<int> board) {
+ArtCounts CountApproximations(const Art& art, int row, int column, int rows, int columns) {
+  ArtCounts counts;
+  const Clipboard& block = art.block;
+  for (int r = std::max(row, 0); r < std::min(row + rows, block.rows); ++r)
+    for (int c = std::max(column, 0); c < std::min(column + columns, block.columns); ++c) {
+      const std::size_t at = static_cast<std::size_t>(r * block.columns + c);
+      const std::uint8_t marks = at < art.approximations.size() ? art.approximations[at] : 0;
+      if (marks == 0) continue;
+      ++counts.approximated_cells;
+      if (marks & kApproxUnmapped) {
+        ++counts.unmapped_characters;
+        ++(marks & kApproxLookalike ? counts.unmapped_as_lookalike
+                                    : counts.unmapped_as_question_mark);
+      }
+      if (marks & kApproxRounded) ++counts.rounded_colours;
+      if (marks & kApproxDimmed) ++counts.dimmed_backgrounds;
+      if (marks & kApproxUnderline) ++counts.dropped_underline;
+    }
+  return counts;
+}
+
+Art ReadArt(std::string_view bytes, const std::string& name, const ImportOptions& options) {
   using namespace import;
-  if (EndsWithIgnoringCase(name, ".kvl")) return BoardBlock(bytes, board.value_or(1));
-  if (board) throw ImportError("--board goes with a world file (.KVL) only");
-  const Sauce sauce = ReadSauce(bytes);
-  Clipboard block;
-  if (EndsWithIgnoringCase(name, ".bin") || sauce.data_type == 5)
-    block = BinBlock(sauce);
-  else if (EndsWithIgnoringCase(name, ".ans") ||
-           sauce.content.find('\x1b') != std::string_view::npos)
-    block = AnsiBlock(sauce);
-  else
-    block = TextBlock(sauce.content);
-  block = FitToBoard(block, true);
-  if (block.cells.empty()) throw ImportError("holds nothing to paste");
+  Art art;
+  if (EndsWithIgnoringCase(name, ".kvl")) {
+    art.block = BoardBlock(bytes, options.board.value_or(1));
+    art.trim = false;
+  } else {
+    if (options.board) throw ImportError("--board goes with a world file (.KVL) only");
+    Sauce sauce = ReadSauce(bytes);
+    if (!sauce.present && options.blink != ImportOptions::Blink::kFromSauce)
+      sauce.ice_colours = options.blink == ImportOptions::Blink::kIce;
+    if (EndsWithIgnoringCase(name, ".bin") || sauce.data_type == 5)
+      art.block = BinBlock(sauce);
+    else if (EndsWithIgnoringCase(name, ".ans") ||
+             sauce.content.find('\x1b') != std::string_view::npos)
+      art.block = AnsiBlock(sauce);
+    else
+      art.block = TextBlock(sauce.content);
+  }
+  art.approximations.assign(art.block.cells.size(), 0);
+  art.counts = CountApproximations(art, 0, 0, art.block.rows, art.block.columns);
+  return art;
+}
+
+Clipboard CutForClipboard(const Art& art, const ImportOptions& options) {
+  const Clipboard& whole = art.block;
+  const int top = options.from_row - 1;
+  const int left = options.from_column - 1;
+  Clipboard from_corner;
+  from_corner.current_colours = whole.current_colours;
+  if (top < whole.rows && left < whole.columns) {
+    from_corner.rows = whole.rows - top;
+    from_corner.columns = whole.columns - left;
+    for (int row = top; row < whole.rows; ++row)
+      for (int column = left; column < whole.columns; ++column)
+        from_corner.cells.push_back(
+            whole.cells[static_cast<std::size_t>(row * whole.columns + column)]);
+  }
+  Clipboard block = import::FitToBoard(from_corner, art.trim);
+  if (block.cells.empty()) {
+    if (top > 0 || left > 0)
+      throw ImportError("holds nothing to paste from row " + std::to_string(options.from_row) +
+                        ", column " + std::to_string(options.from_column) + " (the art is " +
+                        std::to_string(whole.columns) + "x" + std::to_string(whole.rows) + ")");
+    throw ImportError("holds nothing to paste");
+  }
   return block;
 }
 
-Imported ImportFile(const std::filesystem::path& path, std::optional<int> board) {
-  const auto fail = [&](const std::string& why) { return ImportError(path.string() + ": " + why); };
+Clipboard ImportBytes(std::string_view bytes, const std::string& name, std::optional<int> board) {
+  ImportOptions options;
+  options.board = board;
+  return CutForClipboard(ReadArt(bytes, name, options), options);
+}
+
+Art ReadArtFile(const std::filesystem::path& path, const ImportOptions& options) {
+  const auto fail = [&](const std::string& why) {
+    return ImportError(ShownPath(path) + ": " + why);
+  };
   const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw fail(std::strerror(errno));
   std::string bytes;
@@ -182,14 +243,31 @@ Imported ImportFile(const std::filesystem::path& path, std::optional<int> board)
   close(fd);
   if (n < 0) throw fail(std::strerror(error));
   if (bytes.size() > kLargestImport) throw fail("too large to import (over 4 MiB)");
-  Imported imported;
   try {
-    imported.clipboard = ImportBytes(bytes, path.filename().string(), board);
+    return ReadArt(bytes, path.filename().string(), options);
   } catch (const ImportError& why) {
     throw fail(why.what());
   }
+}
+
+Imported ImportFile(const std::filesystem::path& path, const ImportOptions& options) {
+  const Art art = ReadArtFile(path, options);
+  Imported imported;
+  try {
+    imported.clipboard = CutForClipboard(art, options);
+  } catch (const ImportError& why) {
+    throw ImportError(ShownPath(path) + ": " + why.what());
+  }
+  imported.counts = CountApproximations(art, options.from_row - 1, options.from_column - 1,
+                                        imported.clipboard.rows, imported.clipboard.columns);
   imported.name = import::Cp437Text(path.filename().string());
   return imported;
+}
+
+Imported ImportFile(const std::filesystem::path& path, std::optional<int> board) {
+  ImportOptions options;
+  options.board = board;
+  return ImportFile(path, options);
 }
 
 }  // namespace kvl

@@ -15,6 +15,7 @@
 #include "files/byte_file.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_name.hpp"
+#include "files/system_calls.hpp"
 #include "shell/option_scan.hpp"
 
 #ifndef KVL_VERSION
@@ -168,7 +169,7 @@ std::optional<Refusal> EnterWorldFolder(const StartOptions& options) {
   const auto folded = FoldFileName(options.world_name.value_or("") + ".KVL");
   if (!options.world_name || !folded) return std::nullopt;
   struct stat info {};
-  if (stat(options.given.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+  if (sys::Stat(options.given.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     return Refusal{kNotAWorldStatus,
                    ShownPath(options.given) + " is " + KindOfFile(info.st_mode) + ", not a world"};
   const std::string folder = options.folder.empty() ? "." : options.folder;
@@ -185,7 +186,7 @@ std::string UsageText() {
          "       kvledit --help | --version\n";
 }
 
-std::string HelpText() {
+std::string HelpText(const std::string& keys) {
   std::string text = UsageText();
   text +=
       "Edit a world in a terminal of at least 80 x 24. WORLD is a name (garden, 1 to 8\n"
@@ -198,21 +199,7 @@ std::string HelpText() {
     line.resize(std::max<std::size_t>(line.size() + 2, 21), ' ');
     text += line + row.help + "\n";
   }
-  text +=
-      "\n"
-      "Keys:\n"
-      "  arrows     move the cursor over the 59 x 23 board\n"
-      "  Space      place the current item in the current colours\n"
-      "  Tab        draw mode on or off (every cursor move places the item)\n"
-      "  P / C / V  next item / next foreground colour / next background colour\n"
-      "  F / Z      blinking foreground on or off / move the player to the cursor\n"
-      "  X / S / ~  the player's character code (0 to 255) / save / repaint the screen\n"
-      "  Q          quit: y or Y and Enter saves first; any other answer does not\n"
-      "Letters work in either case; pastes run no key. With -e also B the other board,\n"
-      "U or Ctrl+Z undo, R or Ctrl+Y redo, I pick, H ? F1 all keys, Home End PgUp PgDn,\n"
-      "M select, K copy, G paste, L fill, Delete erase, O flood fill, W replace, A any\n"
-      "character, T type text, D box lines, the mouse, and pastes typed onto the board.\n";
-  return text;
+  return text + "\n" + keys;
 }
 
 std::string VersionText() {

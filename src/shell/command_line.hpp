@@ -43,8 +43,8 @@ std::optional<Refusal> EnterWorldFolder(const StartOptions& options);
 
 // The short usage that follows a command-line error.
 std::string UsageText();
-// --help: the usage, the options and the keys, in one 80 x 24 screen.
-std::string HelpText();
+// --help: the usage, the options, then the key list given (the key map's).
+std::string HelpText(const std::string& keys);
 // --version.
 std::string VersionText();
 

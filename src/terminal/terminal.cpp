@@ -20,6 +20,8 @@
 #include <ctime>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "base/errors.hpp"
 #include "terminal/terminal_keys.hpp"
@@ -196,15 +198,17 @@ void Terminal::CheckInterrupted() const {
   if (int signal = terminal_signals::Pending()) throw Interrupted{signal};
 }
 
-void Terminal::ReadSize() {
+// The window's size as the terminal reports it, or as its description gives it.
+std::pair<int, int> Terminal::WindowSize() const {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    lines_ = size.ws_row;
-    columns_ = size.ws_col;
-  } else {
-    lines_ = std::max(terminfo::Number("lines"), 1);
-    columns_ = std::max(terminfo::Number("cols"), 1);
+    return {size.ws_row, size.ws_col};
   }
+  return {std::max(terminfo::Number("lines"), 1), std::max(terminfo::Number("cols"), 1)};
+}
+
+void Terminal::ReadSize() {
+  std::tie(lines_, columns_) = WindowSize();
   painter_->SetSize(lines_, columns_);
 }
 
@@ -241,7 +245,9 @@ void Terminal::HandleSignals() {
   } else if (terminal_signals::TakeContinued()) {
     // Stopped and continued from outside: the shell may have changed the modes meanwhile.
     Resume();
-  } else if (terminal_signals::TakeResize()) {
+  } else if (terminal_signals::TakeResize() && WindowSize() != std::pair(lines_, columns_)) {
+    // A notice without a change of size (sent by hand, or the second of two) leaves the
+    // screen as it is.
     Repaint();
   }
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/port.hpp"
 #include "console/screen.hpp"
@@ -45,6 +46,7 @@ class Terminal : public Port {
   void ShowTooSmall(std::string& out);
   bool TooSmall() const;
   void CheckInterrupted() const;
+  std::pair<int, int> WindowSize() const;
   void ReadSize();
   void Repaint();
   void Suspend();

@@ -6,6 +6,7 @@
 
 #include "console/coloured_text.hpp"
 #include "terminal/terminal.hpp"
+#include "terminal/terminal_colours.hpp"
 #include "terminal/terminfo.hpp"
 
 namespace kvl {
@@ -13,9 +14,10 @@ namespace {
 
 using terminfo::String;
 
+// The look the painter gives the cell, a selection's reverse video included.
 std::string Switch(const Cell& cell, ColourTier tier, const std::string& reset) {
   std::string out = reset;
-  CellLook look = LookFor(tier, cell.foreground, cell.background);
+  const CellLook look = ShownLook(tier, cell);
   if (look.bold) out += String("bold");
   if (cell.blink) out += String("blink");
   if (look.foreground >= 0) out += String("setaf", look.foreground);

@@ -11,12 +11,12 @@
 #include "shell/command_line.hpp"
 #include "support/case_name.hpp"
 #include "support/pty_harness.hpp"
+#include "support/test_constants.hpp"
 #include "support/world_image.hpp"
 
 namespace kvl::test {
 namespace {
 
-constexpr milliseconds kPatience{10000};
 constexpr char kBannerEnd[] = "Press any key to start the KVL World Editor";
 
 std::string Read(const std::filesystem::path& path) {

@@ -9,11 +9,10 @@
 #include "base/cp437.hpp"
 #include "e2e/e2e_support.hpp"
 #include "support/pty_harness.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
-
-constexpr milliseconds kPatience{10000};
 
 constexpr VTermKey Function(int n) {
   return static_cast<VTermKey>(VTERM_KEY_FUNCTION(n));
@@ -249,7 +248,8 @@ TEST_F(TerminalPort, SmallWindowAsksForMoreRoomUntilResized) {
   EXPECT_TRUE(session().WaitFor([&] { return session().RowText(2) == "1: 121"; }, kPatience));
 }
 
-// A resize repaints the page whole, larger or after the too-small message alike.
+// A resize repaints the page whole, larger or after the too-small message alike; a notice
+// without a change of size repaints nothing.
 TEST_F(TerminalPort, ResizeRepaintsThePageWhole) {
   Start("glyphs");
   auto whole = [&] {
@@ -261,8 +261,15 @@ TEST_F(TerminalPort, ResizeRepaintsThePageWhole) {
     return session().CellAt(13, 32).glyph == U'X';
   };
   ASSERT_TRUE(session().WaitFor(whole, kPatience));
+  session().Pump(milliseconds(100));
+  std::size_t before = session().BytesReceived();
+  session().Signal(SIGWINCH);
+  session().Signal(SIGWINCH);
+  session().Pump(milliseconds(200));
+  EXPECT_EQ(session().BytesReceived(), before) << "a notice of the same size repainted";
   session().Resize(30, 100);
   session().Pump(milliseconds(200));
+  EXPECT_GT(session().BytesReceived(), before + 1000) << "a new size repainted nothing";
   EXPECT_TRUE(session().WaitFor(whole, kPatience)) << session().ScreenText();
   session().Resize(20, 60);
   ASSERT_TRUE(session().WaitForText("80 columns and 24 rows.", kPatience));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/cp437.hpp"
+#include "terminal/terminal.hpp"
 #include "terminal/terminal_painter.hpp"
 #include "terminal/terminfo.hpp"
 
@@ -355,6 +356,35 @@ TEST(TerminalPainter, RepaintShowsEveryCellAsTheTierGivesIt) {
       ASSERT_EQ(shown.bg.indexed.idx, look.background)
           << type.name << type.sixteen << " cell " << i;
     }
+  }
+}
+
+// The screen left on view after the end shows every cell as the painter showed it, a selection
+// in reverse video too.
+TEST(TerminalPainter, TheLastScreenLeftOnViewLooksAsPainted) {
+  for (const TerminalType& type : kTypes) {
+    if (type.sixteen) continue;  // the image takes the tier from the description itself
+    const TerminalStrings strings = StringsOf(type);
+    Page page;
+    for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+      Cell& cell = page.cells[i];
+      const int column = i % kScreenColumns;
+      // Blanks within rows; each row ends in a glyph, so that none is trimmed.
+      cell.code = column == kScreenColumns - 1 ? 'X' : i % 7 == 0 ? ' ' : 'A' + i % 26;
+      cell.foreground = static_cast<std::uint8_t>(i % 16);
+      cell.background = static_cast<std::uint8_t>((i / 16) % 8);
+      cell.blink = (i / 128) % 2 == 1;
+      const int row = i / kScreenColumns;
+      cell.reversed = row >= 4 && row < 12 && column >= 10 && column < 40;
+    }
+    int status = 0;
+    ASSERT_EQ(setupterm(type.name, STDOUT_FILENO, &status), OK) << type.name;
+    const std::string image = NormalScreenImage(page, strings.tier);
+    del_curterm(cur_term);
+    Emulator left, painted;
+    left.Feed(image);
+    Repaint(strings, page, painted);
+    EXPECT_EQ(Difference(left, painted), "") << type.name;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "support/crafted_world.hpp"
 #include "support/editing_session.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
@@ -112,7 +113,7 @@ TEST(LoadWorldTest, LockFlagTable) {
 
 TEST(LoadWorldTest, LockedWorldIsRefusedAfterOneKey) {
   WorldScenario s(CraftedWorld(kLockedFlag));
-  s.port.Idle(5).Key(std::string("\0H", 2)).Key("q");
+  s.port.Idle(5).Key(kUp).Key("q");
   s.editor.LoadWorld();
   EXPECT_EQ(s.editor.WorldLocked, 1);
   EXPECT_EQ(s.editor.LoadStatus, 1);
