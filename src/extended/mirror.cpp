@@ -51,7 +51,7 @@ void ExtendedEditor::MirrorWrites() {
         e_.CellBackground[i] != base.background[i] || e_.CellKind[i] != base.kind[i])
       written[static_cast<std::size_t>(i)] = true;
   }
-  const int keep = CheckedCellIndex(console_, e_.PlayerCellIndex);
+  const int keep = KeptCell();
   const int board_on_view = Whole(e_.CurrentBoard);
   bool over_cursor = false;
   for (int board = 1; board <= 2; ++board) {

@@ -152,8 +152,8 @@ TEST(LoadWorldTest, AWorldWithoutAPlayerStaysAsItIsUntilZ) {
   // Extended mode's other board, and back, then a fill: the board without a player keeps every
   // cell written, and nothing appears.
   ExtendedSession boards(world);
-  boards.Press({"b", "b", "m", std::string("\0O", 2), "m", "l", "b", "~", "s"});
-  boards.Run();
+  boards.Press({"b", "b", "m", std::string("\0O", 2), "m", "l", "j", "y", " ", "y", "b", "~", "s"});
+  EXPECT_EQ(boards.Run(), Scenario::kScriptEnded);
   EXPECT_EQ(boards.HeldCell(kMarkRow, 59), "178/15/1/0");
   EXPECT_EQ(boards.HeldCell(kMarkRow, kMarkColumn), "178/15/1/0");
   EXPECT_EQ(boards.editor.CellKind[CellIndex(2, 3, 4)], 0);
