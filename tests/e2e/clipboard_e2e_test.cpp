@@ -117,5 +117,19 @@ TEST_F(ClipboardInTerminal, AnImportPastedWithG) {
   EXPECT_FALSE(state.Exists("kvledit/clipboard")) << "an import is not kept; only K keeps";
 }
 
+// On a terminal wider than the screen the info line stays whole: a long file name is shortened
+// in its field, "H help" keeps its space before it, and nothing stands past column 80.
+TEST_F(ClipboardInTerminal, ALongImportNameFitsTheInfoLineAt120Columns) {
+  dir.Write("a-very-long-name-for-my-art.txt", "Hi\n");
+  PtySession wide(kEditor,
+                  {"-e", "--import", (dir.path() / "a-very-long-name-for-my-art.txt").string()},
+                  dir.path(), 24, 120);
+  ASSERT_TRUE(EnterWorld(wide, U"wide", kPatience)) << wide.ScreenText();
+  ASSERT_TRUE(wide.WaitForText("Clip 2x1 a-very... H help", kPatience)) << wide.ScreenText();
+  EXPECT_EQ(
+      wide.RowText(24),
+      " Board 1  12,30  Cell   2 15/1   Item \u2593 15/1  Draw off Clip 2x1 a-very... H help");
+}
+
 }  // namespace
 }  // namespace kvl::test
