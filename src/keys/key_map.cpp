@@ -63,7 +63,7 @@ constexpr KeyBinding kKeyMap[] =
          .states = kOnBoard | kText,
          .also = Also::kPaste,
          .name = "paste text",
-         .help = "typed onto the board, one step",
+         .help = "laid on the board, cut at its edges",
          .action = [](Target& t) { t.x->TypePaste(*PastedText(t.e.LastKey)); }},
 
         // Text mode: no letter is a command. Any key that is no text leaves it, then acts.
