@@ -158,6 +158,7 @@ TEST(Paste, IsCutAtTheBoardsEdges) {
       {"bottom right corner", Then({kPageDown, kEnd}, Times(kLeft, 1)), "abc\ndef", 23, 58, "ab", 4,
        23, 58},
       {"top left corner", {kPageUp, kHome}, "xy\nz", 1, 1, "xy", 0, 2, 2},
+      {"top right corner", {kPageUp, kEnd}, "ab\ncd", 2, 59, "c", 2, 2, 59},
       {"a tab past the edge", column53, "ab\tc\nd", 12, 53, "ab", 1, 13, 54},
       {"a tab to the last column", column51, "ab\tc", 12, 51, "ab      c", 0, 12, 59},
       {"line ends after the last row", Then({kPageDown}, {}), "a\n\n\nb\nc", 23, 30, "a", 2, 23,
