@@ -97,6 +97,14 @@ inline std::optional<std::string_view> PastedText(std::string_view key) {
   return key.substr(2);
 }
 
+// Where the line of pasted text that text[at] stands on ends: its line end, or the text's end.
+inline std::size_t PastedLineEnd(std::string_view text, std::size_t at) {
+  for (; at < text.size() && text[at] != '\r'; ++at) {
+    if (text[at] == kPastedGlyph) ++at;
+  }
+  return at < text.size() ? at : text.size();
+}
+
 // How many characters pasted text holds, its line ends and tabs aside.
 inline std::size_t PastedCharacters(std::string_view text) {
   std::size_t count = 0;

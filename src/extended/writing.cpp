@@ -85,26 +85,17 @@ void ExtendedEditor::TypePaste(std::string_view text) {
   int column = left;
   std::size_t cut = 0;
   const std::size_t size = text.size();
-  // Counts the characters from at up to the next line end (or the end of the text) as cut;
-  // where the count stopped.
-  const auto cut_to_line_end = [&](std::size_t at) {
-    for (; at < size && text[at] != '\r'; ++at) {
-      if (text[at] == kPastedGlyph) {
-        ++at;
-      } else if (text[at] == '\t') {
-        continue;
-      }
-      ++cut;
-    }
-    return at;
-  };
   for (std::size_t at = 0; at < size;) {
     if (row > kBoardRows) {  // nothing more lands at all
       cut += PastedCharacters(text.substr(at));
       break;
     }
-    if (column > kBoardColumns) at = cut_to_line_end(at);  // nothing more before the line end
-    if (at == size) break;
+    if (column > kBoardColumns) {  // nothing more lands before the line end
+      const std::size_t end = PastedLineEnd(text, at);
+      cut += PastedCharacters(text.substr(at, end - at));
+      at = end;
+      if (at == size) break;
+    }
     const char c = text[at++];
     if (c == '\r') {
       ++row;
