@@ -1,7 +1,6 @@
 // Opening and loading world files through the editor on a scripted console.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "support/crafted_world.hpp"
@@ -129,26 +128,24 @@ TEST(LoadWorldTest, AWorldWithoutAPlayerStaysAsItIsUntilZ) {
                                             .Cell(1, kMarkRow, kMarkColumn, {219, 4, 2, 0})
                                             .Cell(2, 3, 4, {65, 14, 1, 0}));
   const std::string right("\0M", 2);
-  for (const bool extended : {false, true}) {
-    SCOPED_TRACE(extended ? "extended" : "plain");
-    auto run = [&](std::initializer_list<std::string> keys) {
-      std::unique_ptr<EditingSession> session = extended ? std::make_unique<ExtendedSession>(world)
-                                                         : std::make_unique<EditingSession>(world);
-      session->Press(keys);
-      session->Run();
-      return session;
-    };
-    const auto saved = run({right, "~", "s"});
-    EXPECT_TRUE(saved->File() == world) << "opened and saved";
-    EXPECT_EQ(saved->ScreenCell(kMarkRow, kMarkColumn), Describe(MakeCell(219, 4, 2)));
-    EXPECT_EQ(saved->editor.PlayerRow, 0);
+  // The same keys in either mode: the file after them, and the session for a look at it.
+  const auto check = [&]<typename Session>(const char* mode) {
+    SCOPED_TRACE(mode);
+    Session saved(world);
+    saved.Press({right, "~", "s"}).Run();
+    EXPECT_TRUE(saved.File() == world) << "opened and saved";
+    EXPECT_EQ(saved.ScreenCell(kMarkRow, kMarkColumn), Describe(MakeCell(219, 4, 2)));
+    EXPECT_EQ(saved.editor.PlayerRow, 0);
 
-    const auto placed = run({right, "z", "s"});
+    Session placed(world);
+    placed.Press({right, "z", "s"}).Run();
     std::string with_player = world;
     const std::size_t at = RecordOffset(CellIndex(1, kMarkRow, kMarkColumn + 1));
     with_player.replace(at, 4, std::string{2, 15, 1, 1});
-    EXPECT_TRUE(placed->File() == with_player) << "Z places the player in the current colours";
-  }
+    EXPECT_TRUE(placed.File() == with_player) << "Z places the player in the current colours";
+  };
+  check.operator()<EditingSession>("plain");
+  check.operator()<ExtendedSession>("extended");
   // Extended mode's other board, and back, then a fill: the board without a player keeps every
   // cell written, and nothing appears.
   ExtendedSession boards(world);
