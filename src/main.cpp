@@ -120,7 +120,12 @@ int main(int argc, char** argv) {
   }
   try {
     // The mouse belongs to extended mode; without it the terminal is never asked for reports.
-    kvl::Terminal terminal(options.extended);
+    using Characters = kvl::StartOptions::Characters;
+    const kvl::CharacterSetChoice characters =
+        options.characters == Characters::kUtf8    ? kvl::CharacterSetChoice::kUtf8
+        : options.characters == Characters::kCp437 ? kvl::CharacterSetChoice::kCp437
+                                                   : kvl::CharacterSetChoice::kLocale;
+    kvl::Terminal terminal(options.extended, characters);
     return RunEditor(terminal, options, std::move(imported));
   } catch (const std::exception& failure) {
     // The terminal has been restored by the unwinding; the message lands on the normal screen.

@@ -37,14 +37,17 @@ class CellMarks {
 };
 
 // The cells written since each follower of the world's changes last took them: the undo
-// history, and the world against its file (WorldChanges).
+// history, the world against its file (WorldChanges), and mirror drawing (extended mode), which
+// writes each cell's mirror image after the key that wrote it.
 struct ChangedCells {
   void Mark(int index) {
     ForHistory.Mark(index);
     ForFile.Mark(index);
+    ForMirror.Mark(index);
   }
   CellMarks ForHistory;
   CellMarks ForFile;
+  CellMarks ForMirror;
 };
 
 // The tools at program start and in a new world.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -177,14 +176,7 @@ class ExtendedEditor {
   void BlankOverlay();
   std::vector<std::string> help_lines_;  // the key help on view
   void DrawHelpPage();
-  // Mirror drawing: the cells as they stood when the writes since were last mirrored, and how
-  // many of the world's written marks were there then.
-  struct MirrorBase {
-    CellArray code, foreground, background, kind;
-    std::size_t marks = 0;
-  };
-  std::unique_ptr<MirrorBase> mirror_base_;
-  // Takes the world as it stands as mirrored (after undo, redo or a player move, which are
+  // Takes the cells written so far as mirrored (after undo, redo or a player move, which are
   // never mirrored).
   void MirrorBaseline();
   // Writes the mirror image of every cell written since the baseline, then takes a new one.

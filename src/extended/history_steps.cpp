@@ -17,12 +17,10 @@ void ExtendedEditor::BeginStep() {
   history_.Begin(e_);
 }
 
-// The mirror image of what the step wrote belongs to it; the history takes the marks of the
-// cells written, so what follows is mirrored from there.
+// The mirror image of what the step wrote belongs to it.
 void ExtendedEditor::CommitStep() {
   MirrorWrites();
   if (history_.Commit(e_)) state_.clipboard_on_view = false;
-  MirrorBaseline();
 }
 
 void ExtendedEditor::SplitStep() {

@@ -1,10 +1,10 @@
 // Y, mirror drawing: whatever writes a cell of the board at column c (Space, draw mode, D, text
 // mode, the mouse, fills, pastes, the drawing tools) has its cell written at column 60 - c too,
 // with the glyph's left-right twin and the same colours; column 30 is its own mirror. The
-// mirror image joins the step of the write. Which cells were written is known from the world's
-// marks of written cells and from what differs since the last mirroring, so a cell written
-// again within one step is mirrored again. Where a write covered both a cell and its mirror,
-// the left one is the picture. The player's cell is never written, nor mirrored as a source.
+// mirror image joins the step of the write. Which cells were written is known from the marks
+// every write of a cell leaves for mirror drawing. Where a write covered both a cell and its
+// mirror, the left one is the picture. The player's cell is never written, nor mirrored as a
+// source.
 #include <vector>
 
 #include "console/numbers.hpp"
@@ -22,35 +22,17 @@ constexpr int kMirrorColumn = kMirrorSum / 2;
 void ExtendedEditor::ToggleMirror() {
   SplitStep();
   state_.mirror = !state_.mirror;
-  MirrorBaseline();
+  MirrorBaseline();  // what was written before is no mirror drawing
 }
 
 void ExtendedEditor::MirrorBaseline() {
-  if (!state_.mirror) {
-    mirror_base_.reset();
-    return;
-  }
-  if (!mirror_base_) mirror_base_ = std::make_unique<MirrorBase>();
-  mirror_base_->code = e_.CellChar;
-  mirror_base_->foreground = e_.CellForeground;
-  mirror_base_->background = e_.CellBackground;
-  mirror_base_->kind = e_.CellKind;
-  mirror_base_->marks = e_.WrittenCells.ForHistory.List().size();
+  e_.WrittenCells.ForMirror.Clear();
 }
 
 void ExtendedEditor::MirrorWrites() {
-  if (!state_.mirror || !mirror_base_) return;
-  const MirrorBase& base = *mirror_base_;
+  if (!state_.mirror) return;
   std::vector<bool> written(kCellArraySize, false);
-  const auto& marks = e_.WrittenCells.ForHistory.List();
-  // Marks are taken by the history when a step closes: those before the baseline belong to it.
-  for (std::size_t at = std::min(base.marks, marks.size()); at < marks.size(); ++at)
-    written[marks[at]] = true;
-  for (int i = 1; i <= kWorldCells; ++i) {
-    if (e_.CellChar[i] != base.code[i] || e_.CellForeground[i] != base.foreground[i] ||
-        e_.CellBackground[i] != base.background[i] || e_.CellKind[i] != base.kind[i])
-      written[static_cast<std::size_t>(i)] = true;
-  }
+  for (const std::uint16_t i : e_.WrittenCells.ForMirror.List()) written[i] = true;
   const int keep = KeptCell();
   const int board_on_view = Whole(e_.CurrentBoard);
   bool over_cursor = false;

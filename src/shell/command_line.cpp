@@ -44,6 +44,17 @@ StartOptions UsageError(std::string message) {
   return options;
 }
 
+using Characters = StartOptions::Characters;
+
+// --utf8 and --cp437 each name the terminal's character set: only one can be right.
+void SetCharacters(StartOptions& options, Characters characters) {
+  if (options.characters != Characters::kLocale && options.characters != characters) {
+    options = UsageError("--utf8 and --cp437 exclude each other");
+    return;
+  }
+  options.characters = characters;
+}
+
 constexpr OptionRow kOptions[] = {
     {"extended", 'e', nullptr, "extended mode: undo, boards, blocks, fills, mouse, key help",
      [](StartOptions& options, const std::string&) { options.extended = true; }},
@@ -56,6 +67,10 @@ constexpr OptionRow kOptions[] = {
        else
          options = UsageError("--board takes 1 or 2, not " + n);
      }},
+    {"utf8", 0, nullptr, "send UTF-8 whatever the locale's character set",
+     [](StartOptions& options, const std::string&) { SetCharacters(options, Characters::kUtf8); }},
+    {"cp437", 0, nullptr, "send code page 437 bytes (Linux console, SyncTERM)",
+     [](StartOptions& options, const std::string&) { SetCharacters(options, Characters::kCp437); }},
     {"help", 'h', nullptr, "show this help and exit",
      [](StartOptions& options, const std::string&) { options.action = Action::kHelp; }},
     {"version", 'V', nullptr, "show the version and exit",
@@ -182,7 +197,7 @@ std::optional<Refusal> EnterWorldFolder(const StartOptions& options) {
 }
 
 std::string UsageText() {
-  return "Usage: kvledit [-e [--import FILE [--board N]]] [WORLD]\n"
+  return "Usage: kvledit [-e [--import FILE [--board N]]] [--utf8 | --cp437] [WORLD]\n"
          "       kvledit --help | --version\n";
 }
 

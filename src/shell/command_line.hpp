@@ -24,6 +24,9 @@ struct StartOptions {
   // the board taken when it is a world.
   std::optional<std::string> import_file;
   std::optional<int> import_board;
+  // The terminal's character set: the locale's, or forced by --utf8 or --cp437.
+  enum class Characters { kLocale, kUtf8, kCp437 };
+  Characters characters = Characters::kLocale;
   // For kUsageError and kBadName: one line, without the program's name.
   std::string error;
 };

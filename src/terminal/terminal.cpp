@@ -34,10 +34,12 @@ namespace {
 // Rows 1-24 are the editing screen; row 25 is never used, so it is shown only where it fits.
 constexpr int kNeededRows = kScreenRows - 1;
 
-// Glyphs are written as UTF-8; the locale says so to whatever else reads it.
-void UseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+// What says that the terminal was not sent UTF-8, and how to have it.
+std::string CharacterSetNote(const std::string& codeset, bool line_drawing) {
+  return "kvledit: the locale's character set (" + codeset + ") is not UTF-8, so glyphs were " +
+         (line_drawing ? "shown in the terminal's line-drawing set and as ASCII look-alikes"
+                       : "shown as ASCII look-alikes") +
+         "; LANG=C.UTF-8 or kvledit --utf8 shows them all\n";
 }
 
 int WaitMilliseconds(std::chrono::steady_clock::duration remaining) {
@@ -95,24 +97,31 @@ void WriteAll(const std::string& bytes) {
 
 }  // namespace
 
-Terminal::Terminal(bool mouse) {
+Terminal::Terminal(bool mouse, CharacterSetChoice characters) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("needs a terminal");
   }
   LoadTerminalType();
   tcgetattr(STDIN_FILENO, &saved_);
   raw_ = RawModes(saved_);
-  UseUtf8Locale();
+  std::setlocale(LC_ALL, "");
+  codeset_ = nl_langinfo(CODESET);
   tier_ = Tier();
-  painter_.emplace(ReadTerminalStrings(tier_));
+  painter_.emplace(ReadTerminalStrings(tier_, ChosenCharacterSet(characters)));
+  glyphs_ = painter_->Glyphs();
   // Keys are read and decoded here, so every sequence is taken whole, on top of the ones the
   // terminal description names for its keys. The keypad stays in its normal mode (its digits
   // are digits) and printing in the last column wraps, as the drawing expects.
   mouse = mouse && ReportsMouse();
   decoder_.emplace(TerminfoKeys(), mouse);
+  if (glyphs_.set() == CharacterSet::kLineDrawing) decoder_->UseSingleBytes(LocaleHighCharacters());
+  if (glyphs_.set() == CharacterSet::kCp437) decoder_->UseSingleBytes(Cp437HighCharacters());
+  // Some terminals draw lines only once their line-drawing set is enabled (enacs).
+  const std::string line_drawing = glyphs_.On().empty() ? "" : terminfo::String("enacs");
   enter_ = terminfo::String("smcup") + terminfo::String("rmkx") + terminfo::String("smam") +
-           terminfo::String("civis") + (mouse ? MouseOnBytes() : std::string()) + PasteOnBytes();
-  leave_ = RestoreBytes(mouse);
+           terminfo::String("civis") + line_drawing + (mouse ? MouseOnBytes() : std::string()) +
+           PasteOnBytes();
+  leave_ = glyphs_.Off() + RestoreBytes(mouse);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
   active_ = true;
   terminal_signals::Install(leave_, saved_);
@@ -128,7 +137,18 @@ Terminal::~Terminal() {
 }
 
 void Terminal::Restore() {
-  if (!active_) return;
+  if (Leave()) TellCharacterSet(false);
+}
+
+void Terminal::Finish(const Page& last) {
+  if (!Leave()) return;
+  const std::string image = NormalScreenImage(last, tier_, glyphs_);
+  WriteAll(image);
+  TellCharacterSet(!image.empty() && image.back() != '\n');
+}
+
+bool Terminal::Leave() {
+  if (!active_) return false;
   active_ = false;
   std::string out = leave_;
   // Without an alternate screen the prompt comes on the bottom row.
@@ -136,12 +156,14 @@ void Terminal::Restore() {
   WriteAll(out);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
   terminal_signals::Disarm();
+  return true;
 }
 
-void Terminal::Finish(const Page& last) {
-  if (!active_) return;
-  Restore();
-  WriteAll(NormalScreenImage(last, tier_));
+// The line on standard error after a run in a locale that is not UTF-8, on a line of its own.
+void Terminal::TellCharacterSet(bool new_line) const {
+  if (glyphs_.set() != CharacterSet::kLineDrawing) return;
+  std::fputs(((new_line ? "\n" : "") + CharacterSetNote(codeset_, !glyphs_.On().empty())).c_str(),
+             stderr);
 }
 
 bool Terminal::TooSmall() const {
@@ -161,8 +183,8 @@ void Terminal::Present(const Page& visible, const PageChanges& changed) {
 
 void Terminal::ShowTooSmall(std::string& out) {
   painter_->Clear(out);
-  // The message in the terminal's plain light grey on black.
-  out += terminfo::String("sgr0");
+  // The message in the terminal's plain light grey on black, out of the line-drawing set.
+  out += terminfo::String("sgr0") + glyphs_.Off();
   if (tier_ != ColourTier::kNone)
     out += terminfo::String("setaf", 7) + terminfo::String("setab", 0);
   char size[64];

@@ -146,8 +146,11 @@ TEST_P(AnswersWithoutATerminal, OnTheStandardStreams) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, AnswersWithoutATerminal,
     testing::Values(
-        StreamCase{
-            "Help", {"--help"}, 0, "Usage: kvledit [-e [--import FILE [--board N]]] [WORLD]\n", ""},
+        StreamCase{"Help",
+                   {"--help"},
+                   0,
+                   "Usage: kvledit [-e [--import FILE [--board N]]] [--utf8 | --cp437] [WORLD]\n",
+                   ""},
         StreamCase{"Version", {"--version"}, 0, "kvledit " KVL_VERSION "\n", ""},
         StreamCase{"UnknownOption",
                    {"--bogus", "garden"},

@@ -214,6 +214,26 @@ TEST_F(TerminalPort, SuspendGivesTheTerminalBackAndResumeTakesItAgain) {
   ExpectRestored();
 }
 
+// SIGSTOP cannot be caught: the terminal stays as it was while stopped, and on SIGCONT the
+// port takes it again (its modes may have changed meanwhile) and repaints the whole page.
+TEST_F(TerminalPort, ContinuedAfterAStopRepaintsThePage) {
+  Start("glyphs");
+  ASSERT_TRUE(session().WaitFor([&] { return session().CellAt(13, 32).glyph == U'X'; }, kPatience));
+  session().Pump(milliseconds(100));
+  const std::size_t before = session().BytesReceived();
+  session().Signal(SIGSTOP);
+  ASSERT_TRUE(session().WaitFor([&] { return Stopped(session().pid()); }, kPatience));
+  EXPECT_EQ(session().BytesReceived(), before);
+  session().Signal(SIGCONT);
+  // The 256 glyphs and 256 colour cells again (well over a thousand bytes), after a clear.
+  EXPECT_TRUE(session().WaitFor(
+      [&] {
+        return session().BytesReceived() > before + 1000 && session().CellAt(13, 32).glyph == U'X';
+      },
+      kPatience));
+  EXPECT_TRUE(session().AltScreen());
+}
+
 // A resource check, not a timing one: waiting for keys must sleep, not poll.
 TEST_F(TerminalPort, WaitingForKeysUsesNoCpu) {
   for (const char* mode : {"idle", "keys"}) {
