@@ -261,6 +261,38 @@ TEST_F(Conversion, AnsiloveDrawsTheAnsAndBinAsKvlrenderDrawsTheBoard) {
   }
 }
 
+// Art as wide as a reader's screen: ansilove (with the SAUCE width or without) wraps each full
+// row by itself, so a line end after one would draw a blank row between every two.
+TEST_F(Conversion, FullWidthAnsRowsAreDrawnWithoutBlankRowsBetween) {
+  Grid wide{10, 80, {}};
+  for (int i = 0; i < 800; ++i)
+    wide.cells.push_back({static_cast<std::uint8_t>('A' + i % 26),
+                          static_cast<std::uint8_t>(i % 16), false,
+                          static_cast<std::uint8_t>(i / 3 % 8)});
+  dir.Write("wide.ans", AnsArt(wide).bytes);
+  // The importer reads the rows back where they were (its block is at least a screen high).
+  Grid read = GridOf(kvl::ReadArt(dir.Read("wide.ans"), "wide.ans", {}).block);
+  ASSERT_GE(read.rows, wide.rows);
+  read.rows = wide.rows;
+  read.cells.resize(wide.cells.size());
+  EXPECT_EQ(Differences(wide, read), "");
+  if (std::system("command -v ansilove >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ansilove";
+  const test::Pixels ours = test::DecodePng(PngPicture(wide));
+  for (const char* options : {"-b 9", "-S"}) {
+    SCOPED_TRACE(options);
+    const std::string command = std::string("ansilove -q ") + options + " '" + Path("wide.ans") +
+                                "' -o '" + Path("wide.png") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const test::Pixels theirs = test::DecodePng(dir.Read("wide.png"));
+    ASSERT_EQ(theirs.width, ours.width);
+    ASSERT_EQ(theirs.height, ours.height) << "rows drawn: " << theirs.height / kCellHeight;
+    int wrong = 0;
+    for (int y = 0; y < ours.height; ++y)
+      for (int x = 0; x < ours.width; ++x) wrong += !(theirs.At(x, y) == ours.At(x, y));
+    EXPECT_EQ(wrong, 0) << "pixels that differ";
+  }
+}
+
 }  // namespace
 }  // namespace kvlrender
 
