@@ -142,7 +142,8 @@ bool WriteAll(int fd, const std::string& bytes) {
 std::string NotToATerminal(Form form) {
   const std::string name = FormName(form);
   return (form == Form::kPng ? std::string("a PNG picture") : "a ." + name + " file") +
-         " is not written to a terminal; give -o FILE." + name + " or send it through a pipe";
+         " is not written to a terminal; give -o FILE." + name + " or send it through a pipe" +
+         (form == Form::kAns ? " (--to ansi shows the art in a terminal)" : "");
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -153,8 +154,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Any form but a world: to standard output, or over the named file (a device too).
 void WriteOutput(const Options& options, const std::string& bytes, std::ostream& out,
                  bool out_is_terminal) {
-  const bool binary =
-      options.form == Form::kPng || options.form == Form::kXp || options.form == Form::kBin;
+  // A .ans holds code page 437 bytes, among them control codes (shift out, enquiry, 8-bit
+  // CSI) that a terminal would act on: --to ansi is the form for one.
+  const bool binary = options.form == Form::kPng || options.form == Form::kXp ||
+                      options.form == Form::kBin || options.form == Form::kAns;
   if (options.output == "-") {
     if (out_is_terminal && binary) throw RenderError(kExitOutput, NotToATerminal(options.form));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
