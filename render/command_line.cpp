@@ -256,6 +256,23 @@ WrittenArt Encode(Form form, const Grid& grid, bool screen) {
   return png;
 }
 
+// The cells of art past a board's 59 x 23 that show something. ANSI art is read on a canvas
+// 80 columns wide (or its SAUCE width), so the blank cells beyond art drawn narrower (a space,
+// 0 or 255 on black, or in the current colours) are no loss.
+int CellsPastTheBoard(const kvl::Clipboard& whole) {
+  int shown = 0;
+  for (int row = 0; row < whole.rows; ++row)
+    for (int column = 0; column < whole.columns; ++column) {
+      if (row < kvl::kBoardRows && column < kvl::kBoardColumns) continue;
+      const kvl::Clipboard::Cell& cell =
+          whole.cells[static_cast<std::size_t>(row * whole.columns + column)];
+      const bool blank = (cell.code == 32 || cell.code == 0 || cell.code == 255) &&
+                         (whole.current_colours || cell.background == 0);
+      shown += !blank;
+    }
+  return shown;
+}
+
 // The one line a conversion leaves on standard error: what it wrote and what it approximated.
 void Report(const Options& options, const Grid& grid, const ConversionCounts& read,
             const ConversionCounts& written, std::ostream& err) {
@@ -287,9 +304,7 @@ void Convert(const Options& options, std::ostream& out, std::ostream& err, bool 
       }
       // What the board holds was read as counted for it alone; the rest is left out, and said.
       read = CountsOfArt(kvl::CountApproximations(source.art, 0, 0, block.rows, block.columns));
-      const int left_out =
-          whole.rows * whole.columns -
-          std::min(whole.rows, kvl::kBoardRows) * std::min(whole.columns, kvl::kBoardColumns);
+      const int left_out = CellsPastTheBoard(whole);
       if (left_out > 0) written.Add("past the board's 59 x 23, left out", left_out);
     } else {
       // A world the editor refuses stays refused; one it would create anew gives its new board.

@@ -226,6 +226,38 @@ TEST_F(Conversion, KvlIsTheEditorsNewWorldWithTheArtOnItsBoard) {
       << "no temporary file left";
 }
 
+// Binary text 80 cells wide and rows high: grey spaces on black, but the codes given.
+std::string BinaryText(int rows, const std::vector<std::pair<int, char>>& codes) {
+  std::string bytes;
+  for (int i = 0; i < rows * 80; ++i) bytes += " \x07";
+  for (const auto& [at, code] : codes) bytes[static_cast<std::size_t>(2 * at)] = code;
+  return bytes;
+}
+
+// ANSI art is read on an 80-column canvas, binary text is 80 cells wide: the blank canvas past
+// narrower art is not art left out of the board, what shows past 59 x 23 is, each cell once.
+TEST_F(Conversion, OnlyCellsThatShowArePastTheBoard) {
+  struct Case {
+    const char* name;
+    std::string art;
+    const char* note;  // in the line on standard error; nullptr: no cell left out
+  };
+  for (const Case& c :
+       {Case{"art.ans", "\x1b[1;31mHi\x1b[0m\r\n", nullptr},
+        Case{"art.ans", "Hi\x1b[70GX\x1b[75G\x1b[41m \x1b[0m", "2 cells: past the board's"},
+        Case{"art.bin", BinaryText(30, {{0, 'H'}, {29 * 80 + 3, 'Y'}}),
+             "1 cell: past the board's"}}) {
+    SCOPED_TRACE(c.art);
+    dir.Write(c.name, c.art);
+    std::filesystem::remove(Path("ART.KVL"));
+    ASSERT_EQ(Run({Path(c.name), "-o", Path("ART.KVL")}), kExitOk) << err.str();
+    if (c.note)
+      EXPECT_NE(err.str().find(c.note), std::string::npos) << err.str();
+    else
+      EXPECT_EQ(err.str().find("left out"), std::string::npos) << err.str();
+  }
+}
+
 // ansilove draws with the same font and palette: its picture of what kvlrender wrote (the width
 // from SAUCE, -S) is
 // kvlrender's own PNG of the board, pixel for pixel.
