@@ -42,7 +42,8 @@ int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options,
   if (options.extended) {
     extended.emplace(editor);
     if (imported) {
-      extended->GiveClipboard(std::move(imported->clipboard), std::move(imported->name));
+      extended->GiveClipboard(std::move(imported->clipboard), std::move(imported->name),
+                              imported->counts.approximated_cells);
     } else if (std::optional<kvl::Clipboard> kept = lasting.Load()) {
       extended->GiveClipboard(std::move(*kept));
     }
@@ -129,7 +130,14 @@ int main(int argc, char** argv) {
   std::optional<kvl::Imported> imported;
   if (options.import_file) {
     try {
-      imported = kvl::ImportFile(*options.import_file, options.import_board);
+      kvl::ImportOptions import;
+      import.board = options.import_board;
+      if (options.import_ice)
+        import.blink = *options.import_ice ? kvl::ImportOptions::Blink::kIce
+                                           : kvl::ImportOptions::Blink::kBlink;
+      import.from_row = options.import_from_row;
+      import.from_column = options.import_from_column;
+      imported = kvl::ImportFile(*options.import_file, import);
     } catch (const kvl::ImportError& refused) {
       std::fprintf(stderr, "kvledit: %s\n", refused.what());
       return 2;

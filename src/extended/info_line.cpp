@@ -2,7 +2,8 @@
 // place, the cell under it, what the keys do (draw mode, text, lines), the steps that can be
 // undone (a + before the count once the oldest were dropped), whether the world in memory
 // differs from its file or was just saved (or, from the moment the clipboard is filled until
-// the world next changes, what the clipboard holds: "Clip 40x12 ART.ANS"), and where the help
+// the world next changes, what the clipboard holds: "Clip 40x12 ART.ANS", or "Clip 59x23 ~12
+// ART.ANS" when 12 of an imported file's cells were approximated), and where the help
 // is. Every field keeps its columns, so an update rewrites only what changed. A warning that the
 // world file changed on disk takes the row for a few seconds.
 #include <string>
@@ -52,8 +53,11 @@ void ExtendedEditor::ShowInfoLine() {
   history += modified ? "modified" : state_.saved ? "saved" : "";
   if (state_.clipboard_on_view) {
     const Clipboard& clip = state_.clipboard;
-    history = "Clip " + std::to_string(clip.columns) + "x" + std::to_string(clip.rows) + " " +
-              state_.clipboard_name;
+    history = "Clip " + std::to_string(clip.columns) + "x" + std::to_string(clip.rows) + " ";
+    // The count stands before the name, so a long name is what the field's end cuts.
+    if (state_.clipboard_approximated > 0)
+      history += "~" + std::to_string(state_.clipboard_approximated) + " ";
+    history += state_.clipboard_name;
   }
   history.resize(kHistoryWidth, ' ');
   std::string line = " Board ";

@@ -43,10 +43,26 @@ StartOptions UsageError(std::string message) {
   return options;
 }
 
+// A whole number from 1 to 9999, in digits alone.
+std::optional<int> PositiveNumber(const std::string& digits) {
+  if (digits.empty() || digits.size() > 4 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const int value = std::stoi(digits);
+  return value >= 1 ? std::optional<int>(value) : std::nullopt;
+}
+
+void SetIce(StartOptions& options, bool ice) {
+  if (options.import_ice && *options.import_ice != ice)
+    options = UsageError("--ice and --blink exclude each other");
+  else
+    options.import_ice = ice;
+}
+
 constexpr OptionRow kOptions[] = {
     {"extended", 'e', nullptr, "extended mode: undo, boards, blocks, fills, mouse, key help",
      [](StartOptions& options, const std::string&) { options.extended = true; }},
-    {"import", 'i', "FILE", "with -e: text, ANSI art, a .bin screen or a world to paste",
+    {"import", 'i', "FILE", "with -e: art (text, ANSI, .bin, .xp) or a world to paste",
      [](StartOptions& options, const std::string& file) { options.import_file = file; }},
     {"board", 0, "N", "with --import of a world: its board 1 (the default) or 2",
      [](StartOptions& options, const std::string& n) {
@@ -55,9 +71,29 @@ constexpr OptionRow kOptions[] = {
        else
          options = UsageError("--board takes 1 or 2, not " + n);
      }},
-    {"help", 'h', nullptr, "show this help and exit",
+    {"from", 0, "R,C", "with --import: the art's top-left cell; also --ice, --blink",
+     [](StartOptions& options, const std::string& corner) {
+       const auto comma = corner.find(',');
+       const auto row =
+           comma == std::string::npos ? std::nullopt : PositiveNumber(corner.substr(0, comma));
+       const auto column =
+           comma == std::string::npos ? std::nullopt : PositiveNumber(corner.substr(comma + 1));
+       if (row && column) {
+         options.import_from_row = *row;
+         options.import_from_column = *column;
+       } else {
+         options = UsageError("--from takes ROW,COL (two numbers from 1 on), not " + corner);
+       }
+     }},
+    // Listed with --from.
+    {"ice", 0, nullptr, nullptr,
+     [](StartOptions& options, const std::string&) { SetIce(options, true); }},
+    {"blink", 0, nullptr, nullptr,
+     [](StartOptions& options, const std::string&) { SetIce(options, false); }},
+    {"help", 'h', nullptr, "show this help (-V, --version: the version) and exit",
      [](StartOptions& options, const std::string&) { options.action = Action::kHelp; }},
-    {"version", 'V', nullptr, "show the version and exit",
+    // Listed with --help.
+    {"version", 'V', nullptr, nullptr,
      [](StartOptions& options, const std::string&) { options.action = Action::kVersion; }},
 };
 
@@ -140,6 +176,9 @@ StartOptions ParseCommandLine(const std::vector<std::string>& args, const std::s
   }
   if (options.import_file && !options.extended) return UsageError("--import needs -e");
   if (options.import_board && !options.import_file) return UsageError("--board goes with --import");
+  if ((options.import_ice || options.import_from_row != 1 || options.import_from_column != 1) &&
+      !options.import_file)
+    return UsageError("--from, --ice and --blink go with --import");
   if (optind == scan.argc()) return options;
   if (scan.argc() - optind > 1) return UsageError("name one world at a time");
   return WorldOptions(std::move(options), scan.Word(optind), home);
@@ -175,6 +214,7 @@ std::string HelpText() {
       "characters, any case), a file name or a path (~/w/garden.kvl), or asked for.\n"
       "\n";
   for (const OptionRow& row : kOptions) {
+    if (row.help == nullptr) continue;
     std::string line = row.short_name != 0 ? std::string("  -") + row.short_name + ", " : "      ";
     line += std::string("--") + row.long_name +
             (row.value != nullptr ? std::string(" ") + row.value : "");

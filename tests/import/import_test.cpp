@@ -123,23 +123,29 @@ INSTANTIATE_TEST_SUITE_P(
                    59,
                    true,
                    {{1, 1, 'a'}, {1, 2, ' '}, {1, 9, 'b'}, {2, 9, 'c'}, {3, 59, 'x'}}},
-        // UTF-8 where it is valid, a lone byte as its code page 437 code, "?" for a character
-        // without one; CR LF line ends and a byte order mark.
-        ImportCase{"Utf8AndCp437Bytes",
-                   "mixed.txt",
+        // A file of valid UTF-8 is read as UTF-8 throughout: a byte order mark left out, a
+        // character without a code page 437 form as its look-alike (the euro sign as E), an
+        // accent joined to its letter, CR LF line ends, a control byte as its own code.
+        ImportCase{"Utf8Text",
+                   "notes.txt",
                    "\xEF\xBB\xBF"
-                   "caf\xC3\xA9 \xE9\xB0 \xE2\x82\xAC\r\n\xE2\x96\x91\x01",
+                   "caf\xC3\xA9 e\xCC\x81 \xE2\x82\xAC\r\n\xE2\x96\x91\x01",
                    {},
                    2,
-                   9,
+                   8,
                    true,
-                   {{1, 4, 130},
-                    {1, 6, 233},
-                    {1, 7, 176},
-                    {1, 9, '?'},
-                    {2, 1, 176},
-                    {2, 2, 1},
-                    {2, 3, ' '}}},
+                   {{1, 4, 130}, {1, 6, 130}, {1, 8, 'E'}, {2, 1, 176}, {2, 2, 1}, {2, 3, ' '}}},
+        // One byte that is no UTF-8 makes the whole file code page 437, so byte pairs that
+        // happen to be valid UTF-8 (CD BB, DB B0) stay two glyphs each.
+        ImportCase{"Cp437TextThatLooksLikeUtf8InPlaces",
+                   "box.txt",
+                   "\xC9\xCD\xBB \xDB\xB0\r\n\xCD\xBB",
+                   {},
+                   2,
+                   6,
+                   true,
+                   {{1, 1, 0xC9}, {1, 2, 0xCD}, {1, 3, 0xBB}, {1, 5, 0xDB}, {1, 6, 0xB0},
+                    {2, 1, 0xCD}, {2, 2, 0xBB}}},
         ImportCase{"TextTallerThanABoard",
                    "tall.txt",
                    TallText(30),
