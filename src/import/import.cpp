@@ -167,6 +167,29 @@ ArtCounts CountApproximations(const Art& art, int row, int column, int rows, int
   return counts;
 }
 
+std::string CountsInWords(const ArtCounts& counts) {
+  std::string words;
+  const auto add = [&](int count, const char* one, const char* many, std::string detail = {}) {
+    if (count == 0) return;
+    if (!words.empty()) words += ", ";
+    words += std::to_string(count) + " " + (count == 1 ? one : many) + detail;
+  };
+  std::string became;
+  if (counts.unmapped_as_lookalike > 0)
+    became = std::to_string(counts.unmapped_as_lookalike) + " as look-alikes";
+  if (counts.unmapped_as_question_mark > 0)
+    became +=
+        (became.empty() ? "" : ", ") + std::to_string(counts.unmapped_as_question_mark) + " as ?";
+  add(counts.unmapped_characters, "character without a code page 437 form",
+      "characters without a code page 437 form", " (" + became + ")");
+  add(counts.rounded_colours, "cell with a colour rounded", "cells with colours rounded");
+  add(counts.dimmed_backgrounds, "cell with a bright background shown dim",
+      "cells with bright backgrounds shown dim");
+  add(counts.dropped_underline, "cell underlined (or italic) shown plain",
+      "cells underlined (or italic) shown plain");
+  return words;
+}
+
 Art ReadArt(std::string_view bytes, const std::string& name, const ImportOptions& options) {
   using namespace import;
   Art art;
