@@ -11,13 +11,12 @@
 // ImportError, and the art must hold to what is checked here, written apart from the code.
 #include "import/import.hpp"
 
-#include <zlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "import/gzip.hpp"
 #include "require.hpp"
 
 namespace {
@@ -28,20 +27,6 @@ constexpr const char* kNames[8] = {"art.ans", "art.txt", "art.bin", "art.xp",
                                    "art",     "ART.KVL", "art.ANS", "art.xp"};
 constexpr std::size_t kHuge[4] = {16 << 10, 64 << 10, 1 << 20, 4 << 20};
 constexpr std::uint8_t kHugeMark = 0xFE;
-
-std::string Gzip(std::string_view bytes) {
-  z_stream stream{};
-  deflateInit2(&stream, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, bytes.size()) + 32, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
 
 std::string Body(std::string_view rest, std::size_t huge) {
   std::string body(rest);
@@ -109,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
   const bool huge = data[1] == kHugeMark;
   std::string bytes = Body(rest, huge ? kHuge[form >> 6] : 0);
-  if (name == "art.xp" && (form & 8) == 0) bytes = Gzip(bytes);
+  if (name == "art.xp" && (form & 8) == 0) bytes = kvl::import::Gzip(bytes);
   kvl::ImportOptions options;
   options.blink = static_cast<kvl::ImportOptions::Blink>(((form >> 4) & 3) % 3);
   if (!huge) {

@@ -1,14 +1,12 @@
 // REXPaint images: gzip-compressed layers of column-major cells, each a code and two colours
 // given as red, green, blue. Layers are merged from the top down: a cell whose background is
 // 255,0,255 is transparent and shows the layer below it.
-#include <zlib.h>
-
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "import/forms.hpp"
 #include "import/glyphs.hpp"
+#include "import/gzip.hpp"
 #include "import/import.hpp"
 #include "import/pc_colours.hpp"
 
@@ -19,32 +17,6 @@ namespace {
 constexpr std::size_t kLargestInflated = 24 << 20;
 constexpr int kMostLayers = 64;
 constexpr std::size_t kCellSize = 10;
-
-std::string Inflate(std::string_view compressed) {
-  z_stream stream{};
-  if (inflateInit2(&stream, 15 + 16) != Z_OK) throw ImportError("cannot start zlib");
-  std::string out;
-  char buffer[1 << 16];
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-  stream.avail_in = static_cast<uInt>(compressed.size());
-  int status = Z_OK;
-  while (status == Z_OK) {
-    stream.next_out = reinterpret_cast<Bytef*>(buffer);
-    stream.avail_out = sizeof buffer;
-    status = inflate(&stream, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - stream.avail_out);
-    if (out.size() > kLargestInflated) status = Z_MEM_ERROR;
-    if (status == Z_BUF_ERROR && stream.avail_in == 0) status = Z_DATA_ERROR;
-  }
-  const std::string message = stream.msg != nullptr ? stream.msg : "";
-  inflateEnd(&stream);
-  if (out.size() > kLargestInflated)
-    throw ImportError("not an image the editor can take: over 24 MiB once uncompressed");
-  if (status != Z_STREAM_END)
-    throw ImportError("not a REXPaint image: its compressed data is " +
-                      (message.empty() ? std::string("cut short") : "damaged (" + message + ")"));
-  return out;
-}
 
 class Reader {
  public:
@@ -97,7 +69,12 @@ std::vector<Layer> Layers(std::string_view image) {
 }  // namespace
 
 Art XpArt(std::string_view compressed) {
-  const std::string image = Inflate(compressed);
+  std::string image;
+  try {
+    image = Gunzip(compressed, kLargestInflated);
+  } catch (const ImportError& why) {
+    throw ImportError(std::string("not a REXPaint image the editor can take: ") + why.what());
+  }
   const std::vector<Layer> layers = Layers(image);
   Art art;
   Clipboard& block = art.block;

@@ -2,12 +2,13 @@
 // control strings, colours as terminals and art tools write them, .bin and .xp, and the counts
 // of what a board cannot hold.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "art_bytes.hpp"
+#include "import/gzip.hpp"
 #include "import/import.hpp"
 #include "support/case_name.hpp"
 
@@ -15,15 +16,8 @@ namespace kvl {
 namespace {
 
 using Blink = ImportOptions::Blink;
-
-// A cell, 1-based; a colour of -1 is not looked at.
-struct Spot {
-  int row;
-  int column;
-  std::uint8_t code;
-  int foreground = -1;
-  int background = -1;
-};
+using test::Sauce;
+using test::Spot;
 
 struct ArtCase {
   const char* name;
@@ -39,21 +33,6 @@ constexpr char kEsc = '\x1b';
 
 std::string Csi(const std::string& body) {
   return std::string(1, kEsc) + "[" + body;
-}
-
-// A SAUCE record, after the end-of-file mark and comment lines when asked for.
-std::string Sauce(std::uint8_t data_type, std::uint8_t file_type, int width, bool ice,
-                  int comments = 0, bool end_of_file = true) {
-  std::string before = end_of_file ? "\x1A" : "";
-  if (comments > 0) before += "COMNT" + std::string(64 * static_cast<std::size_t>(comments), 'c');
-  std::string record = "SAUCE00" + std::string(35, 'T') + std::string(86, ' ');
-  record[94] = static_cast<char>(data_type);
-  record[95] = static_cast<char>(file_type);
-  record[96] = static_cast<char>(width & 0xFF);
-  record[97] = static_cast<char>(width >> 8);
-  record[104] = static_cast<char>(comments);
-  record[105] = ice ? 1 : 0;
-  return before + record;
 }
 
 ArtCounts Counts(int cells, int unmapped, int lookalikes, int rounded, int dimmed, int underlined) {
@@ -90,17 +69,7 @@ std::string Xp(int width, int height, const std::vector<std::vector<XpCell>>& la
       raw.append(reinterpret_cast<const char*>(cell.rgb), 6);
     }
   }
-  z_stream stream{};
-  deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, raw.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(raw.data());
-  stream.avail_in = static_cast<uInt>(raw.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
+  return import::Gzip(raw);
 }
 
 constexpr XpCell kHole = {'h', {1, 2, 3, 255, 0, 255}};
@@ -115,22 +84,7 @@ TEST_P(ReadsArt, MakesTheCellsAndCountsWhatWasApproximated) {
   if (c.columns > 0) {
     EXPECT_EQ(art.block.columns, c.columns);
   }
-  for (const Spot& spot : c.spots) {
-    const std::string at =
-        "row " + std::to_string(spot.row) + " column " + std::to_string(spot.column);
-    ASSERT_LE(spot.row, art.block.rows) << at;
-    ASSERT_LE(spot.column, art.block.columns) << at;
-    const Clipboard::Cell& cell =
-        art.block
-            .cells[static_cast<std::size_t>((spot.row - 1) * art.block.columns + spot.column - 1)];
-    EXPECT_EQ(cell.code, spot.code) << at;
-    if (spot.foreground >= 0) {
-      EXPECT_EQ(cell.foreground, spot.foreground) << at;
-    }
-    if (spot.background >= 0) {
-      EXPECT_EQ(cell.background, spot.background) << at;
-    }
-  }
+  test::ExpectSpots(art.block, c.spots);
   EXPECT_EQ(art.counts, c.counts) << CountsInWords(art.counts);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "art_bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_image.hpp"
@@ -14,16 +15,9 @@
 namespace kvl {
 namespace {
 
+using test::Sauce;
+using test::Spot;
 using test::WorldImage;
-
-// One cell of the block, 1-based; a colour of -1 is not looked at.
-struct Spot {
-  int row;
-  int column;
-  std::uint8_t code;
-  int foreground = -1;
-  int background = -1;
-};
 
 struct ImportCase {
   const char* name;
@@ -36,21 +30,6 @@ struct ImportCase {
   std::vector<Spot> spots;
   std::string refusal = "";  // a part of the message, for a refused file
 };
-
-// A SAUCE record for a file of data type and file type, width columns, with comment lines.
-std::string Sauce(std::uint8_t data_type, std::uint8_t file_type, int width, bool ice,
-                  int comments = 0) {
-  std::string block;
-  if (comments > 0) block = "COMNT" + std::string(64 * comments, 'c');
-  std::string record = "SAUCE00" + std::string(35, 'T') + std::string(86, ' ');
-  record[94] = static_cast<char>(data_type);
-  record[95] = static_cast<char>(file_type);
-  record[96] = static_cast<char>(width & 0xFF);
-  record[97] = static_cast<char>(width >> 8);
-  record[104] = static_cast<char>(comments);
-  record[105] = ice ? 1 : 0;
-  return "\x1A" + block + record;
-}
 
 std::string TallText(int lines) {
   std::string text;
@@ -95,19 +74,7 @@ TEST_P(Import, MakesTheClipboardCells) {
   ASSERT_EQ(clip.columns, c.columns);
   ASSERT_EQ(clip.cells.size(), static_cast<std::size_t>(c.rows * c.columns));
   EXPECT_EQ(clip.current_colours, c.current_colours);
-  for (const Spot& spot : c.spots) {
-    const Clipboard::Cell& cell =
-        clip.cells[static_cast<std::size_t>((spot.row - 1) * clip.columns + spot.column - 1)];
-    const std::string at =
-        "row " + std::to_string(spot.row) + " column " + std::to_string(spot.column);
-    EXPECT_EQ(cell.code, spot.code) << at;
-    if (spot.foreground >= 0) {
-      EXPECT_EQ(cell.foreground, spot.foreground) << at;
-    }
-    if (spot.background >= 0) {
-      EXPECT_EQ(cell.background, spot.background) << at;
-    }
-  }
+  test::ExpectSpots(clip, c.spots);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,8 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    6,
                    true,
-                   {{1, 1, 0xC9}, {1, 2, 0xCD}, {1, 3, 0xBB}, {1, 5, 0xDB}, {1, 6, 0xB0},
-                    {2, 1, 0xCD}, {2, 2, 0xBB}}},
+                   {{1, 1, 0xC9},
+                    {1, 2, 0xCD},
+                    {1, 3, 0xBB},
+                    {1, 5, 0xDB},
+                    {1, 6, 0xB0},
+                    {2, 1, 0xCD},
+                    {2, 2, 0xBB}}},
         ImportCase{"TextTallerThanABoard",
                    "tall.txt",
                    TallText(30),
