@@ -16,9 +16,10 @@
 #include "console/silent_port.hpp"
 #include "editor/editor.hpp"
 #include "extended/extended_editor.hpp"
-#include "keys/key_map.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 #include "terminal/terminal_painter.hpp"
 #include "whole_board_paste.hpp"
 // Last: the terminal description's header defines macros named like fields above.
@@ -29,7 +30,10 @@
 
 namespace {
 
-const std::string kHome("\0G", 2), kEnd("\0O", 2), kPageUp("\0I", 2), kPageDown("\0Q", 2);
+using kvl::test::kEnd;
+using kvl::test::kHome;
+using kvl::test::kPageDown;
+using kvl::test::kPageUp;
 
 // The keys that copy the whole board, with the cursor back at the top left after.
 const std::vector<std::string> kCopyBoard = {kHome, kPageUp, "m",    kEnd,  kPageDown,
@@ -108,12 +112,9 @@ void EditorWork(benchmark::State& state, const std::vector<std::string>& preambl
                 const std::string& setup, const std::string& timed) {
   kvl::test::TempDir dir;
   TimedKeys port(state, preamble, setup, timed);
-  kvl::Console console(port, dir.path());
-  kvl::Editor editor(console);
-  kvl::ExtendedEditor extended(editor);
-  kvl::InstallKeyMap(editor, &extended);
+  kvl::Session session(port, kvl::SessionOptions().In(dir.path()).Extended());
   try {
-    editor.Run();
+    session.editor().Run();
     state.SkipWithError("the editor ended before the measurement");
   } catch (const Measured&) {
   }
@@ -153,6 +154,39 @@ void Paste1000Characters(benchmark::State& state) {
   EditorWork(state, {kHome, kPageUp}, "u", kvl::PasteKeyText(text));
 }
 BENCHMARK(Paste1000Characters)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A board full of glyphs, twins among them, typed from the top left, then selected whole.
+std::vector<std::string> FullBoardSelected() {
+  const std::string glyphs =
+      "(/[<{\x10\x1A\xAE\xDA\xC3\xC9\xDD\xDF\x1E\x18"
+      "AbC.\xB2";
+  std::string text;
+  for (int row = 0; row < kvl::kBoardRows; ++row) {
+    for (int c = 0; c < kvl::kBoardColumns; ++c)
+      text += glyphs[static_cast<std::size_t>(row * 7 + c) % glyphs.size()];
+    text += '\r';
+  }
+  text.pop_back();
+  return {kHome,     kPageUp, kvl::PasteKeyText(text), "\x1b", kHome, kPageUp, "m", kEnd,
+          kPageDown, "m"};
+}
+
+// E over the whole board: an untimed undo takes the last outline away first.
+void OutlineWholeBoard(benchmark::State& state) {
+  EditorWork(state, FullBoardSelected(), "u", "e");
+}
+BENCHMARK(OutlineWholeBoard)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// J and N over the whole board: an untimed flip first, so each timed one flips every cell back.
+void FlipWholeBoardLeftRight(benchmark::State& state) {
+  EditorWork(state, FullBoardSelected(), "j", "j");
+}
+BENCHMARK(FlipWholeBoardLeftRight)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void FlipWholeBoardTopBottom(benchmark::State& state) {
+  EditorWork(state, FullBoardSelected(), "n", "n");
+}
+BENCHMARK(FlipWholeBoardTopBottom)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The whole program: the bytes that arrive for each O and each G of the same sequence, until
 // the board's corners show the change.

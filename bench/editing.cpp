@@ -12,16 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.hpp"
 #include "console/silent_port.hpp"
 #include "cursor_move_bytes.hpp"
-#include "editor/editor.hpp"
-#include "extended/extended_editor.hpp"
-#include "keys/key_map.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
 #include "shell/journal.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace {
 
@@ -60,17 +58,11 @@ class KeyPerIteration : public kvl::SilentPort {
 void EditingKeys(benchmark::State& state, std::vector<std::string> keys, bool journalled = false) {
   kvl::test::TempDir dir;
   KeyPerIteration port(state, std::move(keys));
-  kvl::Console console(port, dir.path());
-  kvl::Editor editor(console);
-  kvl::InstallKeyMap(editor);
   kvl::test::TempDir state_folder;
-  kvl::Journal journal(editor, state_folder.path());
-  if (journalled) {
-    editor.WhenEditingBegins([&journal] { journal.Begin(); });
-    editor.WhenKeyTaken([&journal] { journal.AfterKey(); });
-  }
+  kvl::Session session(
+      port, kvl::SessionOptions().In(dir.path()).Journalled(state_folder.path(), journalled));
   try {
-    editor.Run();
+    session.editor().Run();
     state.SkipWithError("the editor ended before the measurement");
   } catch (const Measured&) {
   }
@@ -78,8 +70,8 @@ void EditingKeys(benchmark::State& state, std::vector<std::string> keys, bool jo
       benchmark::Counter(port.Presents(), benchmark::Counter::kAvgIterations);
 }
 
-const std::string kLeft("\0K", 2);
-const std::string kRight("\0M", 2);
+using kvl::test::kLeft;
+using kvl::test::kRight;
 
 // Back and forth, so the cursor never stops at an edge of the board.
 BENCHMARK_CAPTURE(EditingKeys, cursor_move, {kRight, kLeft});
@@ -96,13 +88,13 @@ BENCHMARK_CAPTURE(EditingKeys, place_item_journalled, {" ", "p"}, true);
 
 constexpr int kBurstKeys = 1001;
 
-// Gives the start-up its keys, then per iteration a burst of arrow keys that wait all at once
-// (right and left in turn, so the burst ends one cell to the right), as when keys are typed
-// faster than they are drawn: every poll of the main loop finds the next one.
+// Gives the start-up its keys, then per iteration a burst of keys that wait all at once (the
+// given ones in turn: right and left end the burst one cell to the right), as when keys are
+// typed faster than they are drawn: every poll of the main loop finds the next one.
 class BurstPerIteration : public kvl::SilentPort {
  public:
-  explicit BurstPerIteration(benchmark::State& state)
-      : SilentPort(kvl::HeadlessStartKeys("bench")), state_(state) {}
+  BurstPerIteration(benchmark::State& state, std::vector<std::string> keys)
+      : SilentPort(kvl::HeadlessStartKeys("bench")), state_(state), keys_(std::move(keys)) {}
   double TimeOfDay() override { return 36000; }
 
  private:
@@ -113,40 +105,53 @@ class BurstPerIteration : public kvl::SilentPort {
       if (!state_.KeepRunning()) throw Measured{};
       left_ = kBurstKeys;
     }
-    return (kBurstKeys - left_--) % 2 == 0 ? kRight : kLeft;
+    return keys_[static_cast<std::size_t>(kBurstKeys - left_--) % keys_.size()];
   }
 
   benchmark::State& state_;
+  std::vector<std::string> keys_;
   int left_ = 0;
 };
 
-// One burst per iteration, in the plain editor or in extended mode.
-void ArrowBurst(benchmark::State& state, bool extended_mode) {
+// One burst per iteration, in the plain editor or in extended mode; journalled: with the
+// journal, whose writer's wake-ups are counted per key.
+void KeyBurst(benchmark::State& state, std::vector<std::string> keys, bool extended_mode,
+              bool journalled = false) {
   kvl::test::TempDir dir;
-  BurstPerIteration port(state);
-  kvl::Console console(port, dir.path());
-  kvl::Editor editor(console);
-  std::optional<kvl::ExtendedEditor> extended;
-  if (extended_mode) extended.emplace(editor);
-  kvl::InstallKeyMap(editor, extended ? &*extended : nullptr);
+  kvl::test::TempDir state_folder;
+  BurstPerIteration port(state, std::move(keys));
+  kvl::Session session(port, kvl::SessionOptions()
+                                 .In(dir.path())
+                                 .Extended(extended_mode)
+                                 .Journalled(state_folder.path(), journalled));
   try {
-    editor.Run();
+    session.editor().Run();
     state.SkipWithError("the editor ended before the measurement");
   } catch (const Measured&) {
   }
   state.counters["per_key"] = benchmark::Counter(
       kBurstKeys, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  if (kvl::Journal* journal = session.journal()) {
+    state.counters["wake_ups_per_key"] = static_cast<double>(journal->WakeUps()) /
+                                         (static_cast<double>(state.iterations()) * kBurstKeys);
+  }
+}
+void ArrowBurst(benchmark::State& state, bool extended_mode) {
+  KeyBurst(state, {kRight, kLeft}, extended_mode);
 }
 BENCHMARK_CAPTURE(ArrowBurst, plain, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ArrowBurst, extended, true)->Unit(benchmark::kMicrosecond);
+// Space, then P, with the journal: every other key of the burst changes a cell.
+BENCHMARK_CAPTURE(KeyBurst, place_item_journalled, {" ", "p"}, false, true)
+    ->Unit(benchmark::kMicrosecond);
 
 // The real program in a pseudo-terminal: the bytes that arrive for one cursor move, until the
 // glyph shows at its new cell and the cell it left is clear of it.
 void TerminalBytesPerCursorMove(benchmark::State& state) {
   using kvl::test::EnterWorld;
+  using kvl::test::kPatience;
   using kvl::test::PtySession;
   using std::chrono::milliseconds;
-  constexpr milliseconds kPatience{10000};
   constexpr int kRow = 12;
 
   kvl::test::TempDir dir;

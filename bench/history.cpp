@@ -8,27 +8,30 @@
 #include "console/console.hpp"
 #include "editor/editor.hpp"
 #include "extended/extended_editor.hpp"
-#include "keys/key_map.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace {
 
-const std::string kRight("\0M", 2), kLeft("\0K", 2), kDown("\0P", 2), kHome("\0G", 2),
-    kPageUp("\0I", 2);
+using kvl::test::kDown;
+using kvl::test::kHome;
+using kvl::test::kLeft;
+using kvl::test::kPageUp;
+using kvl::test::kRight;
 
 // An extended-mode editor on a new world after the given keys, the last step still open closed.
 struct Edited {
   kvl::test::TempDir dir;
   kvl::test::ScriptedPort port;
-  kvl::Console console{port, dir.path()};
-  kvl::Editor editor{console};
-  kvl::ExtendedEditor extended{editor};
+  kvl::Session session{port, kvl::SessionOptions().In(dir.path()).Extended()};
+  kvl::Editor& editor = session.editor();
+  kvl::ExtendedEditor& extended = *session.extended();
 
   template <typename AddKeys>
   explicit Edited(AddKeys add_keys) {
-    kvl::InstallKeyMap(editor, &extended);
     port.Keys(kvl::HeadlessStartKeys("bench"));
     add_keys(port);
     try {

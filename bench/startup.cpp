@@ -10,7 +10,7 @@
 #include "console/console.hpp"
 #include "editor/editor.hpp"
 #include "format/world_format.hpp"
-#include "keys/key_map.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
@@ -52,13 +52,11 @@ Times StartUp(bool existing_world) {
   }
   TimedPort port;
   port.Keys(kvl::HeadlessStartKeys("bench", TimedPort::kBannerKey));
-  kvl::Console console(port, dir.path());
-  kvl::Editor editor(console);
-  kvl::InstallKeyMap(editor);
+  kvl::Session session(port, kvl::SessionOptions().In(dir.path()));
 
   const Clock::time_point launch = Clock::now();
   try {
-    editor.Run();
+    session.editor().Run();
   } catch (const kvl::test::ScriptEnded&) {
   }
   const Clock::time_point ready = Clock::now();

@@ -2,7 +2,8 @@
 // empty and on a coloured board (with and without extended mode's info line), the first
 // editing screen, one blink, a burst of keys and a blank block pasted over a full board; how
 // soon a key typed during the blink's pause is answered; and the CPU the port uses while
-// waiting for keys. All measured in a pseudo-terminal.
+// waiting for keys; the bytes of a resize notice, with and without a change of size. All
+// measured in a pseudo-terminal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,16 +19,17 @@
 #include "cursor_move_bytes.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 #include "support/world_image.hpp"
 #include "whole_board_paste.hpp"
 
 namespace {
 
 using kvl::test::EnterWorld;
+using kvl::test::kCursorGlyph;
+using kvl::test::kPatience;
 using kvl::test::PtySession;
 using std::chrono::milliseconds;
-
-constexpr milliseconds kPatience{10000};
 
 std::unique_ptr<PtySession> StartProbe(const char* mode) {
   auto session = std::make_unique<PtySession>(KVL_PROBE_PATH, std::vector<std::string>{mode},
@@ -312,13 +314,12 @@ BENCHMARK_CAPTURE(ArrowBurst, extended_mode, true)
 void KeyDuringBlink(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   constexpr int kRow = 12;
-  constexpr char32_t kCursor = U'\u253C';
   EditingScreen screen(true);
   PtySession& session = *screen.session;
   std::vector<double> waits;
   int at = 40;
   for (auto _ : state) {
-    if (!session.WaitFor([&] { return session.CellAt(kRow, at).glyph != kCursor; }, kPatience))
+    if (!session.WaitFor([&] { return session.CellAt(kRow, at).glyph != kCursorGlyph; }, kPatience))
       throw std::runtime_error("no blink");
     const int to = at == 40 ? 41 : 40;
     const std::size_t before = session.BytesReceived();
@@ -329,8 +330,8 @@ void KeyDuringBlink(benchmark::State& state) {
     waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
     if (!session.WaitFor(
             [&] {
-              return session.CellAt(kRow, to).glyph == kCursor &&
-                     session.CellAt(kRow, at).glyph != kCursor;
+              return session.CellAt(kRow, to).glyph == kCursorGlyph &&
+                     session.CellAt(kRow, at).glyph != kCursorGlyph;
             },
             kPatience))
       throw std::runtime_error("the cursor did not move");
@@ -357,6 +358,48 @@ void BlankBlockPaste(benchmark::State& state) {
   state.counters["max_bytes"] = static_cast<double>(bytes.back());
 }
 BENCHMARK(BlankBlockPaste)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A resize notice (SIGWINCH) on the editing screen, the window's size unchanged (one notice,
+// or two close together) or changed (80 x 25 and 100 x 30 in turn): the bytes of the next
+// 200 ms, the median of the iterations (so that a blink falling into one does not count).
+enum class Notice { kSameSize, kTwoSameSize, kNewSize };
+void ResizeBytes(benchmark::State& state, bool coloured, Notice notice) {
+  EditingScreen screen(coloured);
+  PtySession& session = *screen.session;
+  session.Pump(milliseconds(100));
+  std::vector<std::size_t> bytes;
+  bool large = false;
+  for (auto _ : state) {
+    const std::size_t before = session.BytesReceived();
+    if (notice == Notice::kNewSize) {
+      large = !large;
+      session.Resize(large ? 30 : 25, large ? 100 : 80);
+    } else {
+      session.Signal(SIGWINCH);
+      if (notice == Notice::kTwoSameSize) session.Signal(SIGWINCH);
+    }
+    session.Pump(milliseconds(200));
+    bytes.push_back(session.BytesReceived() - before);
+  }
+  std::sort(bytes.begin(), bytes.end());
+  state.counters["median_bytes"] = static_cast<double>(bytes[bytes.size() / 2]);
+}
+BENCHMARK_CAPTURE(ResizeBytes, same_size_empty_board, false, Notice::kSameSize)
+    ->Iterations(9)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ResizeBytes, same_size_coloured_board, true, Notice::kSameSize)
+    ->Iterations(9)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ResizeBytes, two_same_size_coloured_board, true, Notice::kTwoSameSize)
+    ->Iterations(9)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ResizeBytes, new_size_coloured_board, true, Notice::kNewSize)
+    ->Iterations(9)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

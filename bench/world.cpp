@@ -1,6 +1,7 @@
 // Time to load and save a world through the editor and its console, and a plain mode that
 // repeats one of them so a tracer can count the system calls it makes:
-//   kvl_bench_world --repeat load|save|none COUNT
+//   kvl_bench_world --repeat open|load|save|extended-save|none COUNT
+// (open: the world file closed and opened again; extended-save: S as extended mode saves).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,6 +12,7 @@
 #include "console/console.hpp"
 #include "console/silent_port.hpp"
 #include "editor/editor.hpp"
+#include "extended/extended_editor.hpp"
 #include "format/world_format.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_image.hpp"
@@ -63,9 +65,15 @@ BENCHMARK(BM_WorldFileImage);
 int Repeat(const char* what, int count) {
   OpenWorld w;
   w.editor.LoadWorld();
+  kvl::ExtendedEditor extended(w.editor);
   for (int i = 0; i < count; ++i) {
+    if (std::strcmp(what, "open") == 0) {
+      w.console.CloseFile(kvl::kWorldFileNumber);
+      w.editor.OpenWorldFile();
+    }
     if (std::strcmp(what, "load") == 0) w.editor.LoadWorld();
     if (std::strcmp(what, "save") == 0) w.editor.SaveWorld();
+    if (std::strcmp(what, "extended-save") == 0) extended.SaveKey();
   }
   return 0;
 }

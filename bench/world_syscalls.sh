@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# System calls of one world load and one world save: runs the benchmark program's repeat mode
+# System calls of one world open, load and save (plain and extended): runs the benchmark program's repeat mode
 # under strace -c with none and with COUNT repetitions and prints the difference per operation.
 #   bench/world_syscalls.sh BUILD/bench/kvl_bench_world [COUNT]
 set -euo pipefail
@@ -16,7 +16,7 @@ calls() {
 }
 
 calls none 0 >"$work/base"
-for what in load save; do
+for what in open load save extended-save; do
   calls "$what" "$count" >"$work/$what"
   echo "per $what (over $count):"
   awk -v n="$count" 'NR == FNR { base[$1] = $2; next }

@@ -1,6 +1,6 @@
 # bash completion for kvledit: its options, then one world: the NAME.KVL files (the extension in
 # any case) of the current folder, or of the folder typed so far, and folders to go into. Any
-# file after --import, 1 or 2 after --board.
+# file after --import, 1 or 2 after --board; --utf8 and --cp437 among the options.
 
 _kvledit() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]} word i options_end=0
@@ -32,8 +32,8 @@ _kvledit() {
     return 0
   fi
   if ((options_end == 0)) && [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '--extended --import --board --help --version -e -i -h -V' \
-      -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '--extended --import --board --utf8 --cp437 --help
+      --version -e -i -h -V' -- "$cur")
     return 0
   fi
   # Names go back as file names, so bash quotes them and marks folders.

@@ -40,8 +40,16 @@ class EditorModel {
     DrawPlayer(false);
   }
 
-  // A key of the command loop.
+  // A key of the command loop; in extended mode with mirror drawing on, what it wrote is then
+  // mirrored (extended_model.hpp).
   void Command(const std::string& key) {
+    if (extended) written.assign(cells.size(), false);
+    mirror_skip = false;
+    KeyCommand(key);
+    if (extended && mirror && !mirror_skip && !takes_editors_state) MirrorWrites();
+  }
+
+  void KeyCommand(const std::string& key) {
     if (extended && ExtendedCommand(key)) return;
     if (key.size() == 2) {
       const auto scan = static_cast<unsigned char>(key[1]);
@@ -186,6 +194,11 @@ class EditorModel {
   std::vector<std::pair<std::uint8_t, std::array<std::uint8_t, 4>>> line_joins =
       std::vector<std::pair<std::uint8_t, std::array<std::uint8_t, 4>>>(kRecords + 1);
   int chart_code = 0;
+  int help_page = 0;
+  // Y: mirror drawing; the cells the key wrote; a key whose writes are no drawing (Z).
+  bool mirror = false;
+  std::vector<bool> written;
+  bool mirror_skip = false;
   Selecting selecting = Selecting::kNone;
   int corner_row = 0, corner_column = 0, end_row = 0, end_column = 0;
   Copied clipboard;
@@ -229,6 +242,15 @@ class EditorModel {
   void Fill(const Record& value);
   void FloodFill();
   void Replace();
+  void Put(int index, const Record& value) {
+    cells[index] = value;
+    if (!written.empty()) written[static_cast<std::size_t>(index)] = true;
+  }
+  bool HelpKey(const std::string& key);
+  void JoinArm(int row, int column, int arm, int style);
+  void Outline();
+  void Flip(bool left_right);
+  void MirrorWrites();
 
   static constexpr std::array<int, 14> kPatterns = {219, 178, 177, 176, 32, 206, -1,
                                                     4,   132, 157, 3,   6,  159, 8};
@@ -248,8 +270,9 @@ class EditorModel {
   void Place() {
     const int code = kPatterns[pattern];
     if (code >= 0) last_char = static_cast<std::uint8_t>(code);
-    cells[RecordIndex(board, cursor_row, cursor_column)] = {
-        last_char, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background), 0};
+    Put(RecordIndex(board, cursor_row, cursor_column),
+        {last_char, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background),
+         0});
   }
 
   void CursorMoved() {

@@ -3,9 +3,19 @@
 // key but D then acts as on the board; the chart and the key help take every key while on view.
 // The player's cell (the editor's player cell index, which a board without a player leaves
 // where the other board's player stood) is never written by typing, lines, blocks or fills.
+// Which keys do what is read from the key map's rows by their names, and every row of extended
+// mode must be one the model knows: a new key cannot be left out of the model unnoticed. The
+// mirror twins are the model's own (the box lines turned by their arms), so a fault in the
+// editor's table of twins shows as a mismatch.
 #pragma once
 
+#include <map>
+#include <span>
+#include <string_view>
+
 #include "editor_model.hpp"
+#include "keys/key_map.hpp"
+#include "require.hpp"
 
 namespace kvl::fuzz {
 namespace extended_rules {
@@ -47,6 +57,94 @@ inline std::uint8_t Glyph(Arms arms) {
   for (const BoxChar& box : kBoxChars)
     if (ArmsOf(box.code) == arms) return box.code;
   return 0;  // no such character: the model's own fault, and a mismatch shows it
+}
+
+// The rows of extended mode the model knows, by name.
+inline constexpr std::string_view kModelledRows[] = {
+    "paste text",
+    "type",
+    "type backspace",
+    "type line end",
+    "leave text mode",
+    "line up",
+    "line left",
+    "line right",
+    "line down",
+    "lines",
+    "chart left",
+    "chart right",
+    "chart up",
+    "chart down",
+    "chart home",
+    "chart take",
+    "chart close",
+    "help next",
+    "help back",
+    "help close",
+    "undo",
+    "redo",
+    "board",
+    "help",
+    "pick",
+    "chart",
+    "text",
+    "player",
+    "home",
+    "end",
+    "page up",
+    "page down",
+    "select",
+    "unselect",
+    "copy",
+    "paste",
+    "fill",
+    "erase",
+    "outline",
+    "flip left right",
+    "flip top bottom",
+    "mirror",
+    "flood fill",
+    "replace",
+    "save",
+};
+
+inline void RequireEveryRowModelled() {
+  for (const std::string_view name : kvl::ExtendedRowNames()) {
+    Require(std::find(std::begin(kModelledRows), std::end(kModelledRows), name) !=
+                std::end(kModelledRows),
+            "a row of the key map the model does not know");
+  }
+}
+
+// Whether key is one of the keys of the rows named name.
+inline bool Takes(std::string_view name, const std::string& key) {
+  static const auto* const kKeys = [] {
+    auto* keys = new std::map<std::string_view, std::vector<std::string>>;
+    for (const std::string_view row : kModelledRows) (*keys)[row] = kvl::KeysNamed(row);
+    return keys;
+  }();
+  const auto row = kKeys->find(name);
+  Require(row != kKeys->end(), "a row name the model does not list");
+  return std::find(row->second.begin(), row->second.end(), key) != row->second.end();
+}
+
+// The glyph a flip turns code into: a box line with its arms across the flip swapped, or the
+// other glyph of a pair that mirror each other.
+inline std::uint8_t ModelTwin(bool left_right, std::uint8_t code) {
+  Arms arms = ArmsOf(code);
+  if (arms != Arms{}) {
+    std::swap(arms[left_right ? 0 : 2], arms[left_right ? 1 : 3]);
+    return Glyph(arms);
+  }
+  static constexpr std::uint8_t kAcross[] = {'(', ')',  '[', ']', '{', '}', '<', '>',
+                                             '/', '\\', 221, 222, 16,  17,  26,  27,
+                                             174, 175,  243, 242, 169, 170};
+  static constexpr std::uint8_t kUpDown[] = {223, 220, 30, 31, 24, 25, 244, 245};
+  const std::span<const std::uint8_t> pairs =
+      left_right ? std::span<const std::uint8_t>(kAcross) : std::span<const std::uint8_t>(kUpDown);
+  for (std::size_t i = 0; i < pairs.size(); ++i)
+    if (pairs[i] == code) return pairs[i ^ 1];
+  return code;
 }
 
 }  // namespace extended_rules
@@ -101,8 +199,7 @@ inline void EditorModel::Pick() {
 inline bool EditorModel::WriteCell(int row, int column, std::uint8_t code) {
   const int i = RecordIndex(board, row, column);
   if (i == player_cell) return false;
-  cells[i] = {code, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background),
-              0};
+  Put(i, {code, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background), 0});
   return true;
 }
 
@@ -152,50 +249,66 @@ inline void EditorModel::TypePaste(const std::string& text) {
   if (keys == Keys::kText) text_column = kept;
 }
 
+// One more arm of style on a cell; an axis whose arms differ takes the style just drawn.
+inline void EditorModel::JoinArm(int row, int column, int arm, int style) {
+  using extended_rules::Arms;
+  const int i = RecordIndex(board, row, column);
+  auto& [code, known] = line_joins[static_cast<std::size_t>(i)];
+  Arms arms = code == cells[i].code ? known : extended_rules::ArmsOf(cells[i].code);
+  arms[static_cast<std::size_t>(arm)] = static_cast<std::uint8_t>(style);
+  for (int axis = 0; axis < 4; axis += 2) {
+    if (arms[axis] != 0 && arms[axis + 1] != 0 && arms[axis] != arms[axis + 1])
+      arms[axis] = arms[axis + 1] = static_cast<std::uint8_t>(style);
+  }
+  const std::uint8_t glyph = extended_rules::Glyph(arms);
+  if (WriteCell(row, column, glyph)) line_joins[static_cast<std::size_t>(i)] = {glyph, arms};
+}
+
 // An arrow in line mode joins the cell left and the cell entered, each by the arm towards the
 // other, in the style on; a cell that holds the glyph the last join gave keeps that join's arms.
 inline void EditorModel::LineMove(int row_step, int column_step) {
-  using extended_rules::Arms;
   const int to_row = std::clamp(cursor_row + row_step, 1, kRows);
   const int to_column = std::clamp(cursor_column + column_step, 1, kColumns);
   if (to_row == cursor_row && to_column == cursor_column) return;
   const int out = row_step < 0 ? 2 : row_step > 0 ? 3 : column_step < 0 ? 0 : 1;
   const int back = out ^ 1;
-  auto join = [&](int row, int column, int arm) {
-    const int i = RecordIndex(board, row, column);
-    auto& [code, known] = line_joins[static_cast<std::size_t>(i)];
-    Arms arms = code == cells[i].code ? known : extended_rules::ArmsOf(cells[i].code);
-    arms[static_cast<std::size_t>(arm)] = static_cast<std::uint8_t>(line_style);
-    for (int axis = 0; axis < 4; axis += 2) {
-      if (arms[axis] != 0 && arms[axis + 1] != 0 && arms[axis] != arms[axis + 1])
-        arms[axis] = arms[axis + 1] = static_cast<std::uint8_t>(line_style);
-    }
-    const std::uint8_t glyph = extended_rules::Glyph(arms);
-    if (WriteCell(row, column, glyph)) line_joins[static_cast<std::size_t>(i)] = {glyph, arms};
-  };
-  join(cursor_row, cursor_column, out);
-  join(to_row, to_column, back);
+  JoinArm(cursor_row, cursor_column, out, line_style);
+  JoinArm(to_row, to_column, back, line_style);
   MoveCursorOnly(to_row, to_column);
 }
 
 // The chart: arrows move the highlight within the 256 codes (16 to a row), Home to 0; Enter or
 // Space takes the code as the last character (pattern 6), Escape leaves. Any other key: nothing.
 inline bool EditorModel::ChartKey(const std::string& key) {
+  using extended_rules::Takes;
   auto move = [&](int step) {
     if (chart_code + step >= 0 && chart_code + step <= 255) chart_code += step;
   };
-  if (key.size() == 2 && key[0] == '\0') {
-    const auto scan = static_cast<unsigned char>(key[1]);
-    if (scan == 75) move(-1);
-    if (scan == 77) move(1);
-    if (scan == 72) move(-16);
-    if (scan == 80) move(16);
-    if (scan == 71) chart_code = 0;
-  } else if (key == "\r" || key == " ") {
+  if (Takes("chart left", key)) move(-1);
+  if (Takes("chart right", key)) move(1);
+  if (Takes("chart up", key)) move(-16);
+  if (Takes("chart down", key)) move(16);
+  if (Takes("chart home", key)) chart_code = 0;
+  if (Takes("chart take", key)) {
     keys = Keys::kEditing;
     last_char = static_cast<std::uint8_t>(chart_code);
     pattern = 6;
-  } else if (key == "\x1b") {
+  } else if (Takes("chart close", key)) {
+    keys = Keys::kEditing;
+  }
+  return true;
+}
+
+// The key help: 21 lines of keys to a page; the next page after the last is the board again,
+// and a key that turns no page closes it.
+inline bool EditorModel::HelpKey(const std::string& key) {
+  static const int kPages = static_cast<int>(
+      (kvl::KeyHelpLines(kvl::HelpOf::kExtendedMode, kvl::kOverlayIndent).size() + 20) / 21);
+  if (extended_rules::Takes("help next", key)) {
+    if (++help_page >= kPages) keys = Keys::kEditing;
+  } else if (extended_rules::Takes("help back", key)) {
+    help_page = std::max(0, help_page - 1);
+  } else {
     keys = Keys::kEditing;
   }
   return true;
@@ -206,7 +319,7 @@ inline void EditorModel::Paste() {
     for (int c = 0; c < clipboard.columns && cursor_column + c <= kColumns; ++c) {
       const int i = RecordIndex(board, cursor_row + r, cursor_column + c);
       if (i != player_cell)
-        cells[i] = clipboard.cells[static_cast<std::size_t>(r * clipboard.columns + c)];
+        Put(i, clipboard.cells[static_cast<std::size_t>(r * clipboard.columns + c)]);
     }
   }
 }
@@ -217,7 +330,7 @@ inline void EditorModel::Fill(const Record& value) {
   for (int row = block->top; row <= block->bottom; ++row) {
     for (int column = block->left; column <= block->right; ++column) {
       const int i = RecordIndex(board, row, column);
-      if (i != player_cell) cells[i] = value;
+      if (i != player_cell) Put(i, value);
     }
   }
 }
@@ -250,7 +363,7 @@ inline void EditorModel::FloodFill() {
       todo.emplace_back(r, c);
     }
   }
-  for (const auto& [row, column] : todo) cells[RecordIndex(board, row, column)] = value;
+  for (const auto& [row, column] : todo) Put(RecordIndex(board, row, column), value);
 }
 
 // W: every cell of the board that looks like the cursor's, but the player's.
@@ -259,18 +372,78 @@ inline void EditorModel::Replace() {
   const Record value = Item();
   if (SameLook(look, value)) return;
   for (int i = RecordIndex(board, 1, 1); i <= RecordIndex(board, kRows, kColumns); ++i)
-    if (i != player_cell && SameLook(cells[i], look)) cells[i] = value;
+    if (i != player_cell && SameLook(cells[i], look)) Put(i, value);
+}
+
+// E: each cell of the fixed selection's edge gets its arms towards its neighbours on the edge,
+// one at a time, in the style line mode has on (single otherwise).
+inline void EditorModel::Outline() {
+  if (selecting != Selecting::kFixed) return;
+  const Corners b = *Selection();
+  const int style = keys == Keys::kLines ? line_style : 1;
+  for (int row = b.top; row <= b.bottom; ++row) {
+    for (int column = b.left; column <= b.right; ++column) {
+      const bool across = row == b.top || row == b.bottom;
+      const bool down = column == b.left || column == b.right;
+      if (across && column > b.left) JoinArm(row, column, 0, style);
+      if (across && column < b.right) JoinArm(row, column, 1, style);
+      if (down && row > b.top) JoinArm(row, column, 2, style);
+      if (down && row < b.bottom) JoinArm(row, column, 3, style);
+    }
+  }
+}
+
+// J, N: each cell of the fixed selection from its mirror place, its glyph turned; the player's
+// cell stays, and the place it would land on is blanked.
+inline void EditorModel::Flip(bool left_right) {
+  if (selecting != Selecting::kFixed) return;
+  const Corners b = *Selection();
+  const std::vector<Record> before = cells;
+  for (int row = b.top; row <= b.bottom; ++row) {
+    for (int column = b.left; column <= b.right; ++column) {
+      const int i = RecordIndex(board, row, column);
+      if (i == player_cell) continue;
+      const int from = left_right ? RecordIndex(board, row, b.left + b.right - column)
+                                  : RecordIndex(board, b.top + b.bottom - row, column);
+      if (from == player_cell) {
+        Put(i, {32, 15, 0, 0});
+      } else {
+        Put(i, {extended_rules::ModelTwin(left_right, before[from].code), before[from].foreground,
+                before[from].background, 0});
+      }
+    }
+  }
+}
+
+// Y on: every cell the key wrote at column c, on either board, is written at 60 - c with its
+// left-right twin; where both were written the left one is the picture; never the player's.
+inline void EditorModel::MirrorWrites() {
+  for (int on = 1; on <= 2; ++on) {
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        const int i = RecordIndex(on, row, column);
+        const int j = RecordIndex(on, row, kColumns + 1 - column);
+        if (!written[static_cast<std::size_t>(i)] || i == j) continue;
+        if (column > kColumns / 2 + 1 && written[static_cast<std::size_t>(j)]) continue;
+        if (i == player_cell || j == player_cell || cells[i].kind != 0 || cells[j].kind != 0)
+          continue;
+        const std::uint8_t twin = extended_rules::ModelTwin(true, cells[i].code);
+        cells[j] = {twin, cells[i].foreground, cells[i].background, 0};
+        const auto& [code, arms] = line_joins[static_cast<std::size_t>(i)];
+        auto& mirrored = line_joins[static_cast<std::size_t>(j)];
+        mirrored = {};
+        if (code == cells[i].code) mirrored = {twin, {arms[1], arms[0], arms[2], arms[3]}};
+      }
+    }
+  }
 }
 
 inline bool EditorModel::ExtendedCommand(const std::string& key) {
-  const bool scan = key.size() == 2 && key[0] == '\0';
+  using extended_rules::Takes;
   const auto code = key.size() == 1 ? static_cast<unsigned char>(key[0]) : 0;
   const bool paste = key.size() >= 3 && key[0] == '\0' && key[1] == '\xFE';
   if (keys == Keys::kChart) return ChartKey(key);
-  if (keys == Keys::kHelp) {
-    keys = Keys::kEditing;
-    return true;
-  }
+  if (keys == Keys::kHelp) return HelpKey(key);
   if (paste) {
     TypePaste(key.substr(2));
     return true;
@@ -280,25 +453,26 @@ inline bool EditorModel::ExtendedCommand(const std::string& key) {
       TypeChar(code);
       return true;
     }
-    if (key == "\b" || key == "\x7f") {
+    if (Takes("type backspace", key)) {
       TypeBackspace();
       return true;
     }
-    if (key == "\r") {
+    if (Takes("type line end", key)) {
       TypeLineEnd();
       return true;
     }
     keys = Keys::kEditing;
-    if (key == "\x1b") return true;
+    if (Takes("leave text mode", key)) return true;
   }
-  if (keys == Keys::kLines && scan) {
-    const auto s = static_cast<unsigned char>(key[1]);
-    if (s == 72 || s == 75 || s == 77 || s == 80) {
-      LineMove(s == 72 ? -1 : s == 80 ? 1 : 0, s == 75 ? -1 : s == 77 ? 1 : 0);
+  if (keys == Keys::kLines) {
+    const int row_step = Takes("line up", key) ? -1 : Takes("line down", key) ? 1 : 0;
+    const int column_step = Takes("line left", key) ? -1 : Takes("line right", key) ? 1 : 0;
+    if (row_step != 0 || column_step != 0) {
+      LineMove(row_step, column_step);
       return true;
     }
   }
-  if (key == "d" || key == "D") {
+  if (Takes("lines", key)) {
     if (keys != Keys::kLines) {
       keys = Keys::kLines;
       line_style = 1;
@@ -309,47 +483,33 @@ inline bool EditorModel::ExtendedCommand(const std::string& key) {
     }
     return true;
   }
-  auto is = [&](const char* letters) {
-    return key.size() == 1 && code != 0 && std::string(letters).find(key[0]) != std::string::npos;
-  };
-  if (is("uU\x1A") || is("rR\x19")) {
+  if (Takes("undo", key) || Takes("redo", key)) {
     takes_editors_state = true;
-    history_key = is("uU\x1A") ? HistoryKey::kUndo : HistoryKey::kRedo;
+    history_key = Takes("undo", key) ? HistoryKey::kUndo : HistoryKey::kRedo;
     return true;
   }
-  if (scan) {
-    const auto s = static_cast<unsigned char>(key[1]);
-    const int row = s == 73 ? 1 : s == 81 ? kRows : cursor_row;
-    const int column = s == 71 ? 1 : s == 79 ? kColumns : cursor_column;
-    if (s == 71 || s == 79 || s == 73 || s == 81) {
-      cursor_row = row;
-      cursor_column = column;
-      CursorMoved();
-      return true;
-    }
-    if (s == 59) {
-      keys = Keys::kHelp;
-      return true;
-    }
-    if (s == 83) {
-      Fill({32, 15, 0, 0});
-      return true;
-    }
-    return false;
+  const bool home = Takes("home", key), end = Takes("end", key);
+  const bool page_up = Takes("page up", key), page_down = Takes("page down", key);
+  if (home || end || page_up || page_down) {
+    if (home || end) cursor_column = home ? 1 : kColumns;
+    if (page_up || page_down) cursor_row = page_up ? 1 : kRows;
+    CursorMoved();
+    return true;
   }
-  if (is("bB")) {
+  if (Takes("board", key)) {
     ChangeBoard();
-  } else if (is("hH?")) {
+  } else if (Takes("help", key)) {
     keys = Keys::kHelp;
-  } else if (is("iI")) {
+    help_page = 0;
+  } else if (Takes("pick", key)) {
     Pick();
-  } else if (is("aA")) {
+  } else if (Takes("chart", key)) {
     keys = Keys::kChart;
     chart_code = ItemCode();
-  } else if (is("tT")) {
+  } else if (Takes("text", key)) {
     keys = Keys::kText;
     text_column = cursor_column;
-  } else if (is("mM")) {
+  } else if (Takes("select", key)) {
     if (selecting == Selecting::kStretching) {
       end_row = cursor_row;
       end_column = cursor_column;
@@ -359,9 +519,9 @@ inline bool EditorModel::ExtendedCommand(const std::string& key) {
       corner_column = cursor_column;
       selecting = Selecting::kStretching;
     }
-  } else if (key == "\x1b") {
+  } else if (Takes("unselect", key)) {
     selecting = Selecting::kNone;
-  } else if (is("kK")) {
+  } else if (Takes("copy", key)) {
     if (const std::optional<Corners> block = Selection()) {
       clipboard.rows = block->bottom - block->top + 1;
       clipboard.columns = block->right - block->left + 1;
@@ -374,15 +534,26 @@ inline bool EditorModel::ExtendedCommand(const std::string& key) {
         }
       }
     }
-  } else if (is("gG")) {
+  } else if (Takes("paste", key)) {
     Paste();
-  } else if (is("lL")) {
+  } else if (Takes("fill", key)) {
     Fill(Item());
-  } else if (is("oO")) {
+  } else if (Takes("erase", key)) {
+    Fill({32, 15, 0, 0});
+  } else if (Takes("flood fill", key)) {
     FloodFill();
-  } else if (is("wW")) {
+  } else if (Takes("replace", key)) {
     Replace();
+  } else if (Takes("outline", key)) {
+    Outline();
+  } else if (Takes("flip left right", key) || Takes("flip top bottom", key)) {
+    Flip(Takes("flip left right", key));
+  } else if (Takes("mirror", key)) {
+    mirror = !mirror;
   } else {
+    // S saves and Z moves the player as in the plain editor (a player move is never mirrored);
+    // any other key is the plain editor's.
+    mirror_skip = Takes("player", key);
     return false;
   }
   return true;

@@ -41,8 +41,8 @@
 #include "extended/extended_editor.hpp"
 #include "format/world_format.hpp"
 #include "history_model.hpp"
-#include "keys/key_map.hpp"
 #include "require.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
 #include "shell/recovery.hpp"
 #include "support/scripted_port.hpp"
@@ -164,6 +164,7 @@ class CheckedPort : public kvl::test::ScriptedPort {
     if (!model_ && editor_->LoadStatus == 1) {
       model_.emplace(World());
       model_->extended = extended_ != nullptr;
+      if (model_->extended) kvl::fuzz::extended_rules::RequireEveryRowModelled();
       if (model_->extended) history_.emplace(model_->cells);
     }
     if (!model_) return;
@@ -244,6 +245,9 @@ class CheckedPort : public kvl::test::ScriptedPort {
             "the line style");
     if (model.keys == Model::Keys::kChart)
       Require(state.chart_code == model.chart_code, "the chart's code");
+    if (model.keys == Model::Keys::kHelp)
+      Require(state.help_page == model.help_page, "the key help's page");
+    Require(state.mirror == model.mirror, "mirror drawing");
   }
 
   __attribute__((no_sanitize("coverage"))) void ReadEditorsCells(std::vector<Record>& cells) const {
@@ -288,6 +292,8 @@ class CheckedPort : public kvl::test::ScriptedPort {
     model.text_column = state.text_column;
     model.chart_code = state.chart_code;
     model.line_style = state.line_style == kvl::LineStyle::kSingle ? 1 : 2;
+    model.help_page = state.help_page;
+    model.mirror = state.mirror;
   }
 
   // The terminal is gone: what the editor keeps, then the end of the run.
@@ -411,10 +417,9 @@ void CheckHistory(const std::uint8_t* data, std::size_t size) {
   static const kvl::test::TempDir dir;
   CheckedPort port(dir);
   PrepareRun(dir, data, size, port, true);
-  kvl::Console console(port, dir.path());
-  kvl::Editor editor(console);
-  kvl::ExtendedEditor extended(editor);
-  kvl::InstallKeyMap(editor, &extended);
+  kvl::Session session(port, kvl::SessionOptions().In(dir.path()).Extended());
+  kvl::Editor& editor = session.editor();
+  kvl::ExtendedEditor& extended = *session.extended();
   port.Watch(editor, nullptr, &extended);
   std::string opened;
   editor.WhenEditingBegins([&] { opened = editor.WorldFileImage(); });
@@ -437,13 +442,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const kvl::test::TempDir dir;
   CheckedPort port(dir);
   PrepareRun(dir, data, size, port, false);
-  kvl::Console console(port, dir.path());
-  kvl::Editor editor(console);
-  kvl::InstallKeyMap(editor);
-  kvl::UnsavedWorld unsaved(editor);
-  editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
-  port.Watch(editor, &unsaved);
-  port.CheckEnd(RunToTheEnd(editor));
+  kvl::Session session(port, kvl::SessionOptions().In(dir.path()));
+  port.Watch(session.editor(), &session.unsaved());
+  port.CheckEnd(RunToTheEnd(session.editor()));
   CheckHistory(data, size);
   return 0;
 }

@@ -28,8 +28,8 @@
 #include "editor/editor.hpp"
 #include "editor_view.hpp"
 #include "failing_writes.hpp"
-#include "keys/key_map.hpp"
 #include "require.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
 #include "world_layout.hpp"
 
@@ -145,9 +145,8 @@ void SaveTwice(kvl::Editor& editor, const fs::path& path, const std::string& exp
 // Start-up on a file that holds no world: the new world, saved, then loaded back and drawn.
 void CheckNewWorld(const std::string& input, const fs::path& path) {
   QuietPort port(kvl::HeadlessStartKeys(kName), true);
-  kvl::Console console(port, Places().world);
-  kvl::Editor editor(console);
-  kvl::InstallKeyMap(editor);
+  kvl::Session session(port, kvl::SessionOptions().In(Places().world));
+  kvl::Editor& editor = session.editor();
   bool reached_editing = false;
   try {
     editor.Run();
@@ -226,9 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   QuietPort port;
-  kvl::Console console(port, Places().world);
-  kvl::Editor editor(console);
-  kvl::InstallKeyMap(editor);
+  kvl::Session session(port, kvl::SessionOptions().In(Places().world));
+  kvl::Editor& editor = session.editor();
   editor.WorldName = kName;
   editor.OpenWorldFile();
   Require(editor.FirstByteProbe == input.substr(0, 1), "the first byte");

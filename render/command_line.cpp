@@ -9,11 +9,19 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "base/errors.hpp"
+#include "files/atomic_file.hpp"
+#include "files/whole_file.hpp"
+#include "format/world_format.hpp"
 #include "render/ansi_text.hpp"
+#include "render/art_source.hpp"
+#include "render/art_writers.hpp"
 #include "render/editor_picture.hpp"
 #include "render/info_table.hpp"
+#include "render/new_world.hpp"
 #include "render/png_picture.hpp"
 #include "render/render_error.hpp"
 #include "render/world_check.hpp"
@@ -29,14 +37,14 @@ namespace {
 
 void SetAction(Options& options, Action action) {
   if (options.action != Action::kNone && options.action != action)
-    Usage("choose one of -o, --ansi, --info and --text");
+    Usage("choose one of -o or --to, --ansi, --info and --text");
   options.action = action;
 }
 
-// The options as they are read: the choices so far, and whether --board was given at all.
+// The options as they are read: the choices so far, and the form --to named.
 struct Reading {
   Options options;
-  bool board_given = false;
+  std::optional<Form> to;
 };
 
 // One option: its long and short names (0: long only), the name of its value in --help (none:
@@ -50,13 +58,23 @@ struct OptionRow {
 };
 
 constexpr OptionRow kOptions[] = {
-    {"output", 'o', "FILE",
-     "write a PNG picture (VGA font and colours); - for standard output\n"
-     "(not when that is a terminal)",
+    {"output", 'o', "OUT",
+     "write the board in the form OUT's ending names (.png, .ans, .ansi,\n"
+     ".bin, .xp, .txt, .kvl); - for standard output",
      [](Reading& r, const std::string& file) {
-       SetAction(r.options, Action::kPng);
+       SetAction(r.options, Action::kConvert);
        r.options.output = file;
      }},
+    {"to", 0, "FORM",
+     "the form to write: png, ans, ansi, bin, xp, txt or kvl (to standard\n"
+     "output without -o)",
+     [](Reading& r, const std::string& name) {
+       SetAction(r.options, Action::kConvert);
+       r.to = FormNamed(name);
+       if (!r.to) Usage("--to takes one of " + FormNames() + ", not " + name);
+     }},
+    {"force", 0, nullptr, "let a .kvl output replace an existing file",
+     [](Reading& r, const std::string&) { r.options.force = true; }},
     {"ansi", 0, nullptr, "write the picture as UTF-8 text with colour sequences",
      [](Reading& r, const std::string&) { SetAction(r.options, Action::kAnsi); }},
     {"info", 0, nullptr, "list size, lock flag, header values, players and limited colours",
@@ -65,11 +83,11 @@ constexpr OptionRow kOptions[] = {
      "write both boards as lines of glyphs, colours and kinds, for diff\n"
      "and git (see kvlrender(1))",
      [](Reading& r, const std::string&) { SetAction(r.options, Action::kText); }},
-    {"board", 0, "N", "board 1 (the default) or 2",
+    {"board", 0, "N", "board 1 (the default) or 2; of a .kvl output, the one that\nholds the art",
      [](Reading& r, const std::string& n) {
        if (n != "1" && n != "2") Usage("--board takes 1 or 2, not " + n);
        r.options.board = n[0] - '0';
-       r.board_given = true;
+       r.options.board_given = true;
      }},
     {"screen", 0, nullptr, "the whole 80 x 25 editing screen instead of one board",
      [](Reading& r, const std::string&) { r.options.screen = true; }},
@@ -120,25 +138,32 @@ bool WriteAll(int fd, const std::string& bytes) {
 constexpr char kNotToATerminal[] =
     "a PNG picture is not written to a terminal; give -o FILE.png or send it through a pipe";
 
-void WritePng(const Options& options, const std::string& png, std::ostream& out,
-              bool out_is_terminal) {
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return b != "-" && std::filesystem::equivalent(a, b, ec);
+}
+
+// Any form but a world: to standard output, or over the named file (a device too).
+void WriteOutput(const Options& options, const std::string& bytes, std::ostream& out,
+                 bool out_is_terminal) {
+  const bool binary = options.form == Form::kPng || options.form == Form::kXp;
   if (options.output == "-") {
-    if (out_is_terminal) throw RenderError(kExitOutput, kNotToATerminal);
-    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    if (out_is_terminal && binary) throw RenderError(kExitOutput, kNotToATerminal);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return;
   }
-  std::error_code ec;
-  if (std::filesystem::equivalent(options.output, options.world, ec))
-    throw RenderError(kExitOutput, options.output + ": is the world file itself; not overwritten");
+  if (SameFile(options.output, options.world))
+    throw RenderError(kExitOutput,
+                      options.output + ": is the file converted itself; not overwritten");
   const int fd = open(options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) CannotWrite(options.output, errno);
-  if (isatty(fd)) {
+  if (isatty(fd) && binary) {
     close(fd);
     throw RenderError(kExitOutput, options.output + ": " + kNotToATerminal);
   }
   struct stat st {};
   const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  bool written = WriteAll(fd, png);
+  bool written = WriteAll(fd, bytes);
   int error = errno;
   if (close(fd) != 0 && written) {
     written = false;
@@ -147,8 +172,111 @@ void WritePng(const Options& options, const std::string& png, std::ostream& out,
   if (written) return;
   // A half picture is worse than none; but only a regular file is ours to remove (never a
   // device such as /dev/full).
+  std::error_code ec;
   if (regular) std::filesystem::remove(options.output, ec);
   CannotWrite(options.output, error);
+}
+
+// A new world: whole or not at all, and never over an existing file unless forced.
+void WriteWorld(const Options& options, const std::string& bytes) {
+  if (SameFile(options.output, options.world))
+    throw RenderError(kExitOutput,
+                      options.output + ": is the file converted itself; not overwritten");
+  try {
+    kvl::ReplaceFile(options.output, bytes, 0666, options.force);
+  } catch (const kvl::RuntimeError& e) {
+    if (!options.force && std::filesystem::exists(std::filesystem::symlink_status(options.output)))
+      throw RenderError(kExitOutput, options.output + ": exists already; --force replaces it");
+    throw RenderError(kExitOutput, e.reason);
+  }
+}
+
+// The cells of a block as a picture shows them; what a picture cannot show is counted.
+Grid GridOfBlock(const kvl::Clipboard& block, ConversionCounts& counts) {
+  Grid grid{block.rows, block.columns, {}};
+  for (const kvl::Clipboard::Cell& from : block.cells) {
+    kvl::Cell cell;
+    cell.code = from.code;
+    cell.foreground = from.foreground & 15;
+    cell.blink = from.foreground > 15;
+    cell.background = from.background & 7;
+    if (from.background > 7) counts.Add("bright background shown dim");
+    grid.cells.push_back(cell);
+  }
+  return grid;
+}
+
+// Board N of a world as a block: its characters and colours as stored (colours limited).
+kvl::Clipboard BlockOfBoard(const WorldBytes& world, int board) {
+  const kvl::WorldContent content = kvl::DecodeWorld(world.bytes);
+  kvl::Clipboard block;
+  block.rows = kvl::kBoardRows;
+  block.columns = kvl::kBoardColumns;
+  for (int row = 1; row <= kvl::kBoardRows; ++row)
+    for (int column = 1; column <= kvl::kBoardColumns; ++column) {
+      const kvl::WorldCell& cell = content.At(kvl::CellIndex(board, row, column));
+      block.cells.push_back({cell.code, cell.foreground, cell.background});
+    }
+  return block;
+}
+
+WrittenArt Encode(Form form, const Grid& grid, bool screen) {
+  switch (form) {
+    case Form::kAns:
+      return AnsArt(grid);
+    case Form::kBin:
+      return BinArt(grid);
+    case Form::kXp:
+      return XpArt(grid);
+    case Form::kTxt:
+      return GlyphText(grid);
+    case Form::kAnsi:
+      return {screen ? AnsiScreenText(grid) : AnsiText(grid), {}};
+    case Form::kPng:
+    case Form::kKvl:
+      break;
+  }
+  WrittenArt png{PngPicture(grid), {}};
+  for (const kvl::Cell& cell : grid.cells)
+    if (cell.blink) png.counts.Add("blink drawn steady");
+  return png;
+}
+
+// The one line a conversion leaves on standard error: what it wrote and what it approximated.
+void Report(const Options& options, const Grid& grid, const ConversionCounts& read,
+            const ConversionCounts& written, std::ostream& err) {
+  const std::string to = options.output == "-" ? "standard output" : options.output;
+  err << "kvlrender: " << to << ": " << FormName(options.form) << ", " << grid.columns << " x "
+      << grid.rows << " cells; read: " << read.Text() << "; written: " << written.Text() << "\n";
+}
+
+void Convert(const Options& options, std::ostream& out, std::ostream& err, bool out_is_terminal,
+             std::istream& in) {
+  Source source = ReadSource(options.world, in);
+  if (source.art && options.screen)
+    Usage("--screen shows a world; " + WorldName(options) + " is art");
+  if (source.art && options.board_given && options.form != Form::kKvl)
+    Usage("--board picks a world's board, or the board of a .kvl output; " + WorldName(options) +
+          " is art");
+  ConversionCounts written;
+  if (options.form == Form::kKvl) {
+    const kvl::Clipboard block =
+        source.art ? source.block : BlockOfBoard(source.world, options.board);
+    if (!source.art)
+      Picture(options, source.world, err);  // a world the editor would refuse stays refused
+    ConversionCounts unused;
+    const Grid grid = GridOfBlock(block, unused);  // for the sizes reported
+    WriteWorld(options, WorldHolding(block, options.board,
+                                     std::filesystem::path(options.output).stem().string()));
+    Report(options, grid, source.read, written, err);
+    return;
+  }
+  const Grid grid =
+      source.art ? GridOfBlock(source.block, written) : Picture(options, source.world, err);
+  WrittenArt art = Encode(options.form, grid, options.screen);
+  WriteOutput(options, art.bytes, out, out_is_terminal);
+  written.Merge(art.counts);
+  if (options.action == Action::kConvert) Report(options, grid, source.read, written, err);
 }
 
 int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_is_terminal,
@@ -161,6 +289,13 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_i
     out << "kvlrender " KVL_VERSION "\n";
     return kExitOk;
   }
+  if (options.action == Action::kConvert || options.action == Action::kAnsi) {
+    Convert(options, out, err, out_is_terminal, in);
+    return kExitOk;
+  }
+  if (options.world != "-" && IsArtName(options.world))
+    Usage(std::string(options.action == Action::kInfo ? "--info" : "--text") + " reads a world; " +
+          options.world + " is art");
   const WorldBytes world =
       options.world == "-" ? ReadWorldBytes(in, WorldName(options)) : ReadWorldBytes(options.world);
   if (options.action == Action::kInfo) {
@@ -172,16 +307,27 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_i
   }
   // Every file is shown as it stands, also one the editor would refuse: a diff of a world just
   // locked, or damaged, is worth reading too.
-  if (options.action == Action::kText) {
-    out << WorldText(world);
-    return kExitOk;
-  }
-  const Grid grid = Picture(options, world, err);
-  if (options.action == Action::kAnsi)
-    out << (options.screen ? AnsiScreenText(grid) : AnsiText(grid));
-  else
-    WritePng(options, PngPicture(grid), out, out_is_terminal);
+  out << WorldText(world);
   return kExitOk;
+}
+
+// The form the output's ending names, or --to; the two must agree.
+Form OutputForm(Options& options, std::optional<Form> to) {
+  if (options.output.empty()) options.output = "-";
+  if (options.output == "-") {
+    if (to == Form::kKvl) Usage("a world is written to a file: give -o FILE.kvl");
+    return to.value_or(Form::kPng);
+  }
+  const std::string ending = EndingOf(options.output);
+  const std::optional<Form> named = FormNamed(ending);
+  if (!ending.empty() && !named)
+    Usage(options.output + ": kvlrender writes no ." + ending +
+          " files; endings it knows: " + FormNames());
+  if (named && to && *named != *to)
+    Usage(options.output + ": a ." + ending + " file does not hold " + FormName(*to) +
+          "; change the ending or --to");
+  if (!named && !to) Usage(options.output + ": name the form with --to (" + FormNames() + ")");
+  return named ? *named : *to;
 }
 
 }  // namespace
@@ -210,13 +356,20 @@ Options ParseOptions(const std::vector<std::string>& args) {
     options.world = scan.Word(i);
   }
   if (options.action == Action::kNone)
-    Usage("say what to make: -o FILE.png, --ansi, --info or --text");
-  if (options.world.empty()) Usage("name a world file");
-  if (options.output.empty() && options.action == Action::kPng) Usage("-o needs a file name");
-  if (options.screen && reading.board_given) Usage("--screen shows board 1; leave out --board");
+    Usage("say what to make: -o OUT, --to FORM, --ansi, --info or --text");
+  if (options.world.empty()) Usage("name a world or art file");
+  if (options.action == Action::kAnsi) {
+    options.form = Form::kAnsi;
+    options.output = "-";
+  }
+  if (options.action == Action::kConvert) options.form = OutputForm(options, reading.to);
+  if (options.screen && options.board_given) Usage("--screen shows board 1; leave out --board");
+  if (options.screen && options.form == Form::kKvl)
+    Usage("a .kvl output holds a board; leave out --screen");
+  if (options.force && options.form != Form::kKvl) Usage("--force goes with a .kvl output");
   if (options.extended && !options.screen) Usage("--extended goes with --screen");
   if ((options.action == Action::kInfo || options.action == Action::kText) &&
-      (options.screen || reading.board_given))
+      (options.screen || options.board_given))
     Usage(std::string(options.action == Action::kInfo ? "--info" : "--text") +
           " covers the whole file; leave out --board and --screen");
   return options;

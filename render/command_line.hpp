@@ -5,15 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "render/forms.hpp"
+
 namespace kvlrender {
 
-enum class Action { kNone, kPng, kAnsi, kInfo, kText, kHelp, kVersion };
+enum class Action { kNone, kConvert, kAnsi, kInfo, kText, kHelp, kVersion };
 
 struct Options {
   Action action = Action::kNone;
-  std::string world;   // "-" is standard input
-  std::string output;  // for kPng; "-" is standard output
+  std::string world;       // the file converted, a world or art; "-" is standard input
+  std::string output;      // for kConvert; "-" is standard output
+  Form form = Form::kPng;  // for kConvert: from --to or the output's ending
+  bool force = false;      // a .kvl output may replace an existing file
   int board = 1;
+  bool board_given = false;
   bool screen = false;
   bool extended = false;  // the screen as the extended mode shows it, info line included
 };

@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <iterator>
 #include <system_error>
 
-#include "console/console.hpp"
 #include "console/silent_port.hpp"
 #include "console/temp_folder.hpp"
 #include "editor/editor.hpp"
-#include "extended/extended_editor.hpp"
+#include "files/file_name.hpp"
 #include "render/render_error.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
 
 namespace kvlrender {
@@ -62,12 +62,12 @@ kvl::TempFolder CopyFolder() {
 // The editor up to the end of its world-name prompt, with the world file open.
 class HeadlessEditor {
  public:
-  explicit HeadlessEditor(const WorldBytes& world, bool extended = false)
-      : port_(kvl::HeadlessStartKeys(kCopyName)),
-        console_(port_, folder_.path()),
-        editor_(console_) {
-    if (extended) extended_.emplace(editor_);
-    std::ofstream copy(folder_.path() / (std::string(kCopyName) + ".KVL"), std::ios::binary);
+  explicit HeadlessEditor(const WorldBytes& world, bool extended = false,
+                          const std::string& name = kCopyName)
+      : port_(kvl::HeadlessStartKeys(name)),
+        session_(port_, kvl::SessionOptions().In(folder_.path()).Extended(extended)),
+        editor_(session_.editor()) {
+    std::ofstream copy(CopyPath(name), std::ios::binary);
     copy.write(world.bytes.data(), static_cast<std::streamsize>(world.bytes.size()));
     if (!copy.flush()) throw RenderError(kExitOutput, "cannot write a temporary copy of the world");
     Run([this] {
@@ -92,14 +92,17 @@ class HeadlessEditor {
   }
 
   kvl::Editor& editor() { return editor_; }
-  const kvl::Page& Visible() const { return console_.VisiblePage(); }
+  // The copy of the world under its folded name, as the editor saw it.
+  std::filesystem::path CopyPath(const std::string& name) const {
+    return folder_.path() / (kvl::FoldFileName(name).value_or(name) + ".KVL");
+  }
+  const kvl::Page& Visible() const { return session_.console().VisiblePage(); }
 
  private:
   kvl::TempFolder folder_ = CopyFolder();
   TypingPort port_;
-  kvl::Console console_;
-  kvl::Editor editor_;
-  std::optional<kvl::ExtendedEditor> extended_;
+  kvl::Session session_;
+  kvl::Editor& editor_;
 };
 
 }  // namespace
@@ -114,6 +117,16 @@ Grid BoardPicture(const WorldBytes& world, int board) {
   });
   if (editor.WorldLocked == 1) throw RenderError(kExitRefused, "the editor refuses a locked world");
   return CropPage(headless.Visible(), kvl::kBoardRows, kvl::kBoardColumns);
+}
+
+std::string CreatedWorld(const std::string& name) {
+  // An empty file is a new world: the editor creates it and saves it at once.
+  HeadlessEditor headless(WorldBytes{}, false, name);
+  std::ifstream in(headless.CopyPath(name), std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.size() != kvl::kWorldFileLength)
+    throw RenderError(kExitOutput, "the editor did not create a world");
+  return bytes;
 }
 
 Grid ScreenPicture(const WorldBytes& world, bool extended) {

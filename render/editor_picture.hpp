@@ -2,6 +2,8 @@
 // a private copy of the world file, so every picture is the editor's own screen.
 #pragma once
 
+#include <string>
+
 #include "render/grid.hpp"
 #include "render/world_bytes.hpp"
 
@@ -13,5 +15,9 @@ Grid BoardPicture(const WorldBytes& world, int board);
 // The whole 80 x 25 editing screen as the editor first shows it: sidebar, board, markers,
 // cursor glyph and player; extended: as `kvledit -e` shows it, with the info line on row 24.
 Grid ScreenPicture(const WorldBytes& world, bool extended = false);
+
+// The bytes of the new world the editor creates when given name (a name it accepts) at its
+// prompt for a file that holds no world yet.
+std::string CreatedWorld(const std::string& name);
 
 }  // namespace kvlrender

@@ -1,9 +1,11 @@
-// Rendering through libansilove from an in-memory PC binary-text buffer (character, attribute).
+// Rendering through libansilove (loaded on first use) from an in-memory PC binary-text buffer
+// (character, attribute).
 #include "render/png_picture.hpp"
 
 #include <ansilove.h>
 #include <sys/mman.h>
 
+#include "render/picture_library.hpp"
 #include "render/render_error.hpp"
 
 namespace kvlrender {
@@ -11,10 +13,11 @@ namespace {
 
 // Frees the library's context without letting it unmap our buffer, which it did not map.
 struct Context {
+  const PictureLibrary& library = LoadPictureLibrary();
   ansilove_ctx ctx{};
   ~Context() {
     ctx.buffer = static_cast<std::uint8_t*>(MAP_FAILED);
-    ansilove_clean(&ctx);
+    library.clean(&ctx);
   }
 };
 
@@ -35,7 +38,7 @@ std::string PngPicture(const Grid& grid) {
   std::string text = BinaryText(grid);
   Context c;
   ansilove_options options{};
-  if (ansilove_init(&c.ctx, &options) != 0)
+  if (c.library.init(&c.ctx, &options) != 0)
     throw RenderError(kExitOutput, "cannot start the picture library");
   c.ctx.buffer = reinterpret_cast<std::uint8_t*>(text.data());
   c.ctx.length = text.size();
@@ -44,9 +47,9 @@ std::string PngPicture(const Grid& grid) {
   options.font = ANSILOVE_FONT_CP437;
   options.bits = kCellWidth;
   options.icecolors = false;
-  if (ansilove_binary(&c.ctx, &options) != 0 || c.ctx.png.buffer == nullptr)
+  if (c.library.binary(&c.ctx, &options) != 0 || c.ctx.png.buffer == nullptr)
     throw RenderError(kExitOutput,
-                      std::string("cannot draw the picture: ") + ansilove_error(&c.ctx));
+                      std::string("cannot draw the picture: ") + c.library.error(&c.ctx));
   return std::string(reinterpret_cast<const char*>(c.ctx.png.buffer),
                      static_cast<std::size_t>(c.ctx.png.length));
 }

@@ -5,10 +5,12 @@
 #   fuzz       also the fuzz targets (clang)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libvterm-dev libansilove-dev zlib1g-dev)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libvterm-dev libansilove-dev
+  zlib1g-dev)
 for need in "$@"; do
   case "$need" in
-    tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev dpkg-dev ansilove chafa caca-utils) ;;
+    tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev dpkg-dev lintian
+      ansilove chafa caca-utils) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *)
       echo "deps.sh: unknown build '$need' (choose tests, fuzz or nothing)" >&2

@@ -11,15 +11,12 @@
 #include <string>
 
 #include "base/errors.hpp"
-#include "console/console.hpp"
-#include "editor/editor.hpp"
-#include "extended/extended_editor.hpp"
+#include "files/spare_folders.hpp"
 #include "import/import.hpp"
 #include "keys/key_map.hpp"
+#include "session/session.hpp"
 #include "shell/command_line.hpp"
 #include "shell/journal.hpp"
-#include "shell/lasting_clipboard.hpp"
-#include "shell/recovery.hpp"
 #include "terminal/terminal.hpp"
 #include "terminal/terminal_signals.hpp"
 
@@ -34,61 +31,39 @@ void PrintTold(const kvl::Console& console) {
 
 int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options,
               std::optional<kvl::Imported> imported) {
-  kvl::Console console(terminal);
-  kvl::Editor editor(console);
-  if (options.world_name) editor.GiveWorldName(*options.world_name);
-  std::optional<kvl::ExtendedEditor> extended;
-  kvl::LastingClipboard lasting(console);
-  if (options.extended) {
-    extended.emplace(editor);
-    if (imported) {
-      extended->GiveClipboard(std::move(imported->clipboard), std::move(imported->name),
-                              imported->counts.approximated_cells);
-    } else if (std::optional<kvl::Clipboard> kept = lasting.Load()) {
-      extended->GiveClipboard(std::move(*kept));
-    }
-    extended->WhenCopied([&lasting](const kvl::Clipboard& copied) { lasting.Keep(copied); });
+  // A state folder that is not the user's own is left alone, and said so.
+  const kvl::FoundStateFolder state = kvl::FindStateFolder();
+  kvl::SessionOptions parts =
+      kvl::SessionOptions().Extended(options.extended).Journalled(state.folder);
+  parts.world_name = options.world_name;
+  parts.recover_journals = true;
+  parts.lasting_clipboard = true;
+  if (imported) {
+    parts.clipboard = std::move(imported->clipboard);
+    parts.clipboard_name = std::move(imported->name);
+    parts.clipboard_approximated = imported->counts.approximated_cells;
   }
-  kvl::InstallKeyMap(editor, extended ? &*extended : nullptr);
-  kvl::UnsavedWorld unsaved(editor);
-  editor.WhenEditingBegins([&unsaved] { unsaved.NoteOpenedWorld(); });
-
-  // Journals of runs that were killed outright become recovery copies before anything else.
-  const std::optional<std::filesystem::path> state = kvl::StateFolder();
-  std::vector<kvl::RecoveredJournal> recovered;
-  if (state) recovered = kvl::RecoverJournals(*state);
-  for (const kvl::RecoveredJournal& journal : recovered) console.Tell(journal.told, journal.copy);
-  if (extended && !recovered.empty()) {
-    std::string notice = recovered.front().brief;
-    if (recovered.size() > 1) notice += " (+" + std::to_string(recovered.size() - 1) + " more)";
-    editor.WhenEditingBegins([&extended, notice] { extended->ShowNotice(notice); });
-  }
-  kvl::Journal journal(editor, state);
-  editor.WhenEditingBegins([&journal] { journal.Begin(); });
-  editor.WhenKeyTaken([&journal] { journal.AfterKey(); });
-  editor.WhenSaved([&journal] { journal.Saved(); });
+  kvl::Session session(terminal, std::move(parts));
+  if (!state.refused.empty()) session.console().Tell(state.refused);
   kvl::terminal_signals::KeepOnCrash(&kvl::Journal::KeepOnCrash);
-  const auto tell_journal = [&](bool remove) {
-    const std::string failure = journal.Finish(remove);
-    if (!failure.empty()) console.Tell(failure);
-  };
+  const kvl::Console& console = session.console();
 
   try {
-    int status = editor.Run();
-    tell_journal(true);
+    int status = session.editor().Run();
+    session.EndJournal(status == 0);
     terminal.Finish(console.VisiblePage());
     PrintTold(console);
     return status;
   } catch (const kvl::ProgramEnd& end) {
-    tell_journal(true);
+    session.EndJournal(end.status == 0);
     terminal.Finish(console.VisiblePage());
     PrintTold(console);
     return end.status;
   } catch (const kvl::Interrupted& interrupted) {
     // Edits that could not be kept stay in the journal, for the next start to try again.
-    const bool kept = unsaved.KeepUnsavedWorld(std::string("ended by a signal (") +
-                                               strsignal(interrupted.signal) + ")");
-    tell_journal(kept);
+    session.unsaved().KeepUnsavedWorld(std::string("ended by a signal (") +
+                                       strsignal(interrupted.signal) + ")");
+    session.EndJournal();
     terminal.Restore();
     PrintTold(console);
     return 128 + interrupted.signal;
@@ -113,7 +88,7 @@ int main(int argc, char** argv) {
       kvl::ParseCommandLine({argv + 1, argv + argc}, home != nullptr ? home : "");
   switch (options.action) {
     case Action::kHelp:
-      return Print(kvl::HelpText());
+      return Print(kvl::HelpText(kvl::KeyHelpText()));
     case Action::kVersion:
       return Print(kvl::VersionText());
     case Action::kUsageError:
@@ -153,7 +128,12 @@ int main(int argc, char** argv) {
   }
   try {
     // The mouse belongs to extended mode; without it the terminal is never asked for reports.
-    kvl::Terminal terminal(options.extended);
+    using Characters = kvl::StartOptions::Characters;
+    const kvl::CharacterSetChoice characters =
+        options.characters == Characters::kUtf8    ? kvl::CharacterSetChoice::kUtf8
+        : options.characters == Characters::kCp437 ? kvl::CharacterSetChoice::kCp437
+                                                   : kvl::CharacterSetChoice::kLocale;
+    kvl::Terminal terminal(options.extended, characters);
     return RunEditor(terminal, options, std::move(imported));
   } catch (const std::exception& failure) {
     // The terminal has been restored by the unwinding; the message lands on the normal screen.

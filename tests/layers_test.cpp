@@ -206,48 +206,116 @@ std::map<std::string, std::string> VerbUnits(const Layers& layers) {
 }
 
 // Whether the name at position at is declared there rather than called: a type stands before
-// it ("void LoadWorld(", "std::optional<Block> Selection(").
+// it ("void LoadWorld(", "std::optional<Block> Selection(", "Block* Find("). A member access
+// ("->", "."), a logical and ("&&") or a statement ("return") before it makes it a call.
 bool Declared(const std::string& code, std::size_t at) {
   std::size_t end = at;
   while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1]))) --end;
   if (end == 0) return false;
   const char before = code[end - 1];
+  const char two_before = end > 1 ? code[end - 2] : '\0';
+  if (before == '>' && two_before == '-') return false;
+  if (before == '&' && two_before == '&') return false;
   if (before == '>' || before == '&' || before == '*') return true;
   std::size_t start = end;
   while (start > 0 &&
          (std::isalnum(static_cast<unsigned char>(code[start - 1])) || code[start - 1] == '_'))
     --start;
   if (start == end) return false;
-  static const std::set<std::string> kStatements = {"return", "else", "do", "case", "throw"};
+  static const std::set<std::string> kStatements = {"return",    "else", "do", "case", "throw",
+                                                    "co_return", "and",  "or", "not"};
   return !kStatements.contains(code.substr(start, end - start));
+}
+
+// The verbs code of unit from calls against the layout, as "line: calls V of U, which ...".
+// A verb is used where its name is called in any form (plain, "->", ".", "(*this).", in a
+// lambda, qualified "Editor::V()"), and where its member pointer is taken ("&Editor::V").
+std::vector<std::string> CallsAgainstTheLayout(const Layers& layers,
+                                               const std::map<std::string, std::string>& verbs,
+                                               const std::string& from, const std::string& code) {
+  std::vector<std::string> found;
+  const std::regex call(R"((\b\w+\s*::\s*)?\b(\w+)\s*\()");
+  const std::regex pointer(R"(&\s*(?:Editor|ExtendedEditor)\s*::\s*(\w+))");
+  auto check = [&](const std::string& name, std::size_t at) {
+    const auto verb = verbs.find(name);
+    if (verb == verbs.end()) return;
+    const std::string& to = verb->second;
+    if (to == from || layers.at(from).contains(to)) return;
+    const auto line = 1 + std::count(code.begin(), code.begin() + static_cast<long>(at), '\n');
+    found.push_back(std::to_string(line) + ": calls " + name + " of " + to + ", which " + from +
+                    " may not use");
+  };
+  for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it) {
+    const auto at = static_cast<std::size_t>(it->position(0));
+    // "void Editor::LoadWorld(" defines it; "Editor::LoadWorld();" calls it.
+    if (Declared(code, at)) continue;
+    check((*it)[2], at);
+  }
+  for (std::sregex_iterator it(code.begin(), code.end(), pointer), end; it != end; ++it)
+    check((*it)[1], static_cast<std::size_t>(it->position(0)));
+  return found;
 }
 
 TEST(Layers, VerbsAreCalledOnlyWhereTheLayoutAllows) {
   const Layers layers = ReadLayout();
   const std::map<std::string, std::string> verbs = VerbUnits(layers);
   ASSERT_TRUE(verbs.contains("LoadWorld")) << "no verb definitions found";
-  const std::regex call(R"((::)?\b(\w+)\s*\()");
   for (const fs::path& file : Sources()) {
     const std::string name = fs::relative(file, kRoot).generic_string();
     const auto from = UnitOf(layers, UnitName(name));
     if (!from) continue;  // reported by the include test
-    const std::string code = CodeOnly(Slurp(file));
-    int line = 1;
-    std::size_t counted = 0;
-    for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it) {
-      if ((*it)[1].matched) continue;  // a definition, Editor::Verb(
-      const auto verb = verbs.find((*it)[2]);
-      if (verb == verbs.end()) continue;
-      const auto at = static_cast<std::size_t>(it->position(0));
-      if (Declared(code, at)) continue;
-      line += static_cast<int>(std::count(code.begin() + counted, code.begin() + at, '\n'));
-      counted = at;
-      const std::string& to = verb->second;
-      if (to != *from && !layers.at(*from).contains(to))
-        ADD_FAILURE() << name << ":" << line << ": calls " << verb->first << " of " << to
-                      << ", which " << *from << " may not use";
-    }
+    for (const std::string& call :
+         CallsAgainstTheLayout(layers, verbs, *from, CodeOnly(Slurp(file))))
+      ADD_FAILURE() << name << ":" << call;
   }
+}
+
+// Each form of a call planted where the layout forbids it is caught; the same forms of a call
+// the layout allows, and declarations, are not.
+TEST(Layers, EveryFormOfACallIsCaught) {
+  const Layers layers = ReadLayout();
+  const std::map<std::string, std::string> verbs = VerbUnits(layers);
+  ASSERT_EQ(verbs.at("QuitEditor"), "shell");
+  ASSERT_EQ(verbs.at("PlaceItem"), "tools");
+  ASSERT_EQ(verbs.at("UndoStep"), "extended");
+  struct Planted {
+    const char* form;
+    const char* from;
+    const char* code;
+  };
+  const Planted planted[] = {
+      {"plain", "world", "void Editor::Load() { QuitEditor(); }"},
+      {"this->", "world", "void Editor::Load() { this->QuitEditor(); }"},
+      {"->", "tools", "void Draw(ExtendedEditor* x) { x->UndoStep(); }"},
+      {".", "world", "void Load(Editor& e) { e.QuitEditor(); }"},
+      {"(*this).", "world", "void Editor::Load() { (*this).QuitEditor(); }"},
+      {"a lambda's capture", "world",
+       "void Editor::Load() { auto quit = [this] { QuitEditor(); }; quit(); }"},
+      {"a lambda's captured reference", "world",
+       "void Editor::Load() { auto quit = [&e = *this] { e.QuitEditor(); }; quit(); }"},
+      {"through a reference to ExtendedEditor", "world",
+       "void Load(ExtendedEditor& x) { x.editor().QuitEditor(); }"},
+      {"through a pointer", "world", "void Load(Editor* e) { (*e).QuitEditor(); }"},
+      {"a member pointer", "world",
+       "void Load(Editor& e) { auto f = &Editor::QuitEditor; (e.*f)(); }"},
+      {"after &&", "world", "bool Editor::Load() { return ok && QuitEditor(); }"},
+      {"qualified", "world", "void Editor::Load() { Editor::QuitEditor(); }"},
+      {"over lines", "tools", "void Draw(ExtendedEditor *x) {\n  x\n      ->\n  UndoStep();\n}"},
+  };
+  for (const Planted& p : planted) {
+    EXPECT_EQ(CallsAgainstTheLayout(layers, verbs, p.from, CodeOnly(p.code)).size(), 1u)
+        << p.form << ": " << p.code;
+  }
+  const char* allowed[] = {
+      "void Editor::Load() { this->PlaceItem(); (*this).PlaceItem(); }",
+      "void Load(Editor* e) { e->PlaceItem(); auto f = &Editor::PlaceItem; }",
+      "class Editor { void QuitEditor(); std::optional<Block> UndoStep() const; };",
+      "void Load() { // QuitEditor();\n  const char* text = \"QuitEditor()\"; }",
+  };
+  for (const char* code : allowed)
+    EXPECT_EQ(CallsAgainstTheLayout(layers, verbs, "world", CodeOnly(code)),
+              std::vector<std::string>{})
+        << code;
 }
 
 }  // namespace

@@ -8,13 +8,15 @@ namespace {
 
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Reversed (a selection), a blank shows its foreground.
 bool Blank(const Cell& cell) {
-  return (cell.code == 0 || cell.code == 32 || cell.code == 255) && (cell.background & 7) == 0;
+  return (cell.code == 0 || cell.code == 32 || cell.code == 255) && (cell.background & 7) == 0 &&
+         !cell.reversed;
 }
 
 bool SameLook(const Cell& a, const Cell& b) {
   return (a.foreground & 15) == (b.foreground & 15) && (a.background & 7) == (b.background & 7) &&
-         a.blink == b.blink;
+         a.blink == b.blink && a.reversed == b.reversed;
 }
 
 }  // namespace
@@ -37,7 +39,10 @@ std::string ColouredText(int height, int width, const std::function<const Cell&(
     for (int column = 1, used = used_columns(row); column <= used; ++column) {
       const Cell& here = cell(row, column);
       if (column == 1 || !SameLook(here, cell(row, column - 1))) out += dress.look(here);
-      AppendUtf8(out, Cp437ToUnicode(here.code));
+      if (dress.glyph)
+        dress.glyph(out, here.code);
+      else
+        AppendUtf8(out, Cp437ToUnicode(here.code));
     }
     out += dress.row_end;
     if (row < height || dress.line_end_after_last) out += dress.line_end;

@@ -1,7 +1,8 @@
-// Screen cells as UTF-8 text with colour changes: the one writer behind the terminal's exit
-// picture and kvlrender's coloured text, and the one PC-to-ANSI colour table.
+// Screen cells as text (UTF-8 unless told otherwise) with colour changes: the one writer behind the
+// terminal's exit picture and kvlrender's coloured text, and the one PC-to-ANSI colour table.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,12 +18,14 @@ int AnsiColour(int pc);
 // background or blink differs from the cell before it, and before the first cell of a row.
 struct TextDress {
   std::function<std::string(const Cell&)> look;  // the bytes that show a cell's colours
-  std::string row_end;                           // after the last cell written of each row
-  std::string line_end;                          // after row_end, between rows
-  bool line_end_after_last = true;               // after the grid's last row too
+  std::string row_end;              // after the last cell written of each row
+  std::string line_end;             // after row_end, between rows
+  bool line_end_after_last = true;  // after the grid's last row too
   // Leave off blank cells (a space, 0 or 255 on black) at the end of each row, and rows with
   // nothing left at the end of the grid.
   bool trim_blanks = false;
+  // Appends the bytes of a character code; UTF-8 of its glyph when not given.
+  std::function<void(std::string&, std::uint8_t)> glyph;
 };
 
 // Rows 1..height of a grid width cells wide, cell(row, column) 1-based.

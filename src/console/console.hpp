@@ -80,6 +80,9 @@ class Console {
   // Whether another program replaced, moved or wrote the file since it was opened or last
   // committed (see ByteFile::ChangedOnDisk).
   bool ChangedOnDisk(FileNumber number);
+  // Whether the last commit of the file failed because it had changed on disk: a save that
+  // finds out itself needs no look of its own before.
+  bool CommitFoundChange(FileNumber number);
   // The content of an open file, at most its first limit bytes.
   std::string FileContent(FileNumber number, std::size_t limit = SIZE_MAX);
   // Writes head to the start of the file open as to, followed by whatever file number holds

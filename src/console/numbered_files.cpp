@@ -63,11 +63,21 @@ void Console::CommitBytes(FileNumber number, double position, const std::string&
   const off_t offset = OffsetOf(*this, position, bytes.size());
   // A failed commit leaves the number open on the file as it then stands, so the edits can be
   // kept beside it.
-  Raising(*this, [&] { file.Commit(offset, bytes, even_if_changed); });
+  try {
+    Raising(*this, [&] { file.Commit(offset, bytes, even_if_changed); });
+  } catch (...) {
+    if (!file.CommitNote().empty()) Tell(file.CommitNote());
+    throw;
+  }
+  if (!file.CommitNote().empty()) Tell(file.CommitNote());
 }
 
 bool Console::ChangedOnDisk(FileNumber number) {
   return File(number).ChangedOnDisk();
+}
+
+bool Console::CommitFoundChange(FileNumber number) {
+  return File(number).CommitFoundChange();
 }
 
 bool Console::WriteImageTo(FileNumber number, const UniqueFd& to, const std::string& head) {

@@ -9,6 +9,7 @@
 
 #include "console/console.hpp"
 #include "editor/editor_state.hpp"
+#include "editor/world_changes.hpp"
 
 namespace kvl {
 
@@ -75,6 +76,9 @@ class Editor : public EditorState {
   void EditingBegins();  // run.cpp
 
   Console& console() { return console_; }
+  // Whether and where the world in memory differs from its file: matched as editing begins and
+  // after each save that worked, before whoever asked is told.
+  WorldChanges& Changes() { return changes_; }
 
   // The seams where the program and extended mode join the editor: what to call when editing
   // begins, after a save has worked, for each key the main loop takes (the key map), and once
@@ -95,6 +99,7 @@ class Editor : public EditorState {
 
  private:
   Console& console_;
+  WorldChanges changes_;
   std::optional<std::string> given_world_name_;
   std::vector<std::function<void()>> editing_begins_;
   std::vector<std::function<void()>> saved_;

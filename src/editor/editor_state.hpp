@@ -17,9 +17,8 @@ inline constexpr FileNumber kWorldFileNumber{1};
 
 using CellArray = std::array<float, kCellArraySize>;
 
-// The cells written since whoever follows the world's changes (the undo history) last took
-// them, each once, in the order first written.
-class ChangedCells {
+// Cells marked, each once, in the order first marked.
+class CellMarks {
  public:
   void Mark(int index) {
     if (marked_[static_cast<std::size_t>(index)]) return;
@@ -35,6 +34,20 @@ class ChangedCells {
  private:
   std::vector<std::uint16_t> list_;
   std::array<bool, kCellArraySize> marked_{};
+};
+
+// The cells written since each follower of the world's changes last took them: the undo
+// history, the world against its file (WorldChanges), and mirror drawing (extended mode), which
+// writes each cell's mirror image after the key that wrote it.
+struct ChangedCells {
+  void Mark(int index) {
+    ForHistory.Mark(index);
+    ForFile.Mark(index);
+    ForMirror.Mark(index);
+  }
+  CellMarks ForHistory;
+  CellMarks ForFile;
+  CellMarks ForMirror;
 };
 
 // The tools at program start and in a new world.

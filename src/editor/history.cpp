@@ -3,16 +3,11 @@
 #include "editor/history.hpp"
 
 #include <algorithm>
-#include <cmath>
+
+#include "editor/world_changes.hpp"
 
 namespace kvl {
 namespace {
-
-// Values in the cell arrays and the player's are file bytes (what a save writes).
-std::uint8_t Byte(float value) {
-  const long whole = std::lround(value);
-  return static_cast<std::uint8_t>(whole < 0 ? 0 : whole > 255 ? 255 : whole);
-}
 
 bool SamePlayer(const History::Frame& a, const History::Frame& b) {
   return a.board == b.board && a.player_row == b.player_row && a.player_column == b.player_column &&
@@ -20,18 +15,13 @@ bool SamePlayer(const History::Frame& a, const History::Frame& b) {
          a.player_background == b.player_background;
 }
 
-std::uint32_t PackedCell(const EditorState& state, int i) {
-  return std::uint32_t{Byte(state.CellChar[i])} |
-         std::uint32_t{Byte(state.CellForeground[i])} << 8 |
-         std::uint32_t{Byte(state.CellBackground[i])} << 16 |
-         std::uint32_t{Byte(state.CellKind[i])} << 24;
-}
-
+// Put back by an undo or redo: a change of the world against its file, not a new step.
 void UnpackCell(EditorState& state, int i, std::uint32_t value) {
   state.CellChar[i] = static_cast<float>(value & 0xFF);
   state.CellForeground[i] = static_cast<float>(value >> 8 & 0xFF);
   state.CellBackground[i] = static_cast<float>(value >> 16 & 0xFF);
   state.CellKind[i] = static_cast<float>(value >> 24);
+  state.WrittenCells.ForFile.Mark(i);
 }
 
 // A run of cells in one word: the first cell's number and how many follow on from it.
@@ -42,9 +32,10 @@ std::uint32_t RunWord(int first, int count) {
 }  // namespace
 
 History::Frame History::FrameOf(const EditorState& state) {
-  return {Byte(state.CurrentBoard), Byte(state.PlayerRow),        Byte(state.PlayerColumn),
-          Byte(state.PlayerChar),   Byte(state.PlayerForeground), Byte(state.PlayerBackground),
-          Byte(state.CursorRow),    Byte(state.CursorColumn)};
+  return {ClampedByte(state.CurrentBoard),     ClampedByte(state.PlayerRow),
+          ClampedByte(state.PlayerColumn),     ClampedByte(state.PlayerChar),
+          ClampedByte(state.PlayerForeground), ClampedByte(state.PlayerBackground),
+          ClampedByte(state.CursorRow),        ClampedByte(state.CursorColumn)};
 }
 
 void History::Start(EditorState& state) {
@@ -56,30 +47,20 @@ void History::Start(EditorState& state) {
   dropped_ = false;
   for (int i = 0; i < kCellArraySize; ++i)
     last_[static_cast<std::size_t>(i)] = PackedCell(state, i);
-  saved_ = last_;
-  differing_ = 0;
   ForgetPending();
-  state.WrittenCells.Clear();
-}
-
-void History::SetLast(int index, Packed value) {
-  const auto i = static_cast<std::size_t>(index);
-  const bool differed = last_[i] != saved_[i];
-  last_[i] = value;
-  const bool differs = value != saved_[i];
-  if (differs && !differed) ++differing_;
-  if (differed && !differs) --differing_;
+  state.WrittenCells.ForHistory.Clear();
 }
 
 void History::Take(EditorState& state) {
-  for (const std::uint16_t index : state.WrittenCells.List()) {
+  CellMarks& written = state.WrittenCells.ForHistory;
+  for (const std::uint16_t index : written.List()) {
     if (!is_pending_[index]) {
       is_pending_[index] = true;
       pending_.emplace_back(index, last_[index]);
     }
-    SetLast(index, PackedCell(state, index));
+    last_[index] = PackedCell(state, index);
   }
-  state.WrittenCells.Clear();
+  written.Clear();
 }
 
 void History::Begin(const EditorState& state) {
@@ -156,7 +137,7 @@ void History::Apply(const Step& step, bool forward, EditorState& state) {
   for (const int index : CellsOf(step)) {
     const Packed value = last_[static_cast<std::size_t>(index)] ^ words_[flips++];
     UnpackCell(state, index, value);
-    SetLast(index, value);
+    last_[static_cast<std::size_t>(index)] = value;
   }
   const Frame& frame = forward ? step.after : step.before;
   state.CurrentBoard = frame.board;
@@ -195,17 +176,6 @@ const History::Step* History::Redo(EditorState& state) {
   const Step& step = steps_[done_++];
   Apply(step, true, state);
   return &step;
-}
-
-bool History::Modified(EditorState& state) {
-  Take(state);
-  return differing_ > 0;
-}
-
-void History::Saved(EditorState& state) {
-  Take(state);
-  saved_ = last_;
-  differing_ = 0;
 }
 
 }  // namespace kvl

@@ -45,8 +45,8 @@ class History {
     Frame after;
   };
 
-  // Forgets every step; the world as it stands is both the last step's and the saved one. The
-  // marks of cells written before are taken as part of it.
+  // Forgets every step; the world as it stands is the last step's. The marks of cells written
+  // before are taken as part of it.
   void Start(EditorState& state);
 
   // Opens a step (nothing when one is open already).
@@ -70,10 +70,6 @@ class History {
   // Whether old steps were dropped to keep the bound.
   bool DroppedOldest() const { return dropped_; }
 
-  // The world differs from the one last saved (or opened).
-  bool Modified(EditorState& state);
-  void Saved(EditorState& state);
-
   // Bytes the kept steps take (without the fixed images of the world, which do not grow).
   std::size_t StepBytes() const {
     return steps_.size() * sizeof(Step) + words_.size() * sizeof(std::uint32_t);
@@ -90,7 +86,6 @@ class History {
   void Take(EditorState& state);
   void Apply(const Step& step, bool forward, EditorState& state);
   void ForgetPending();
-  void SetLast(int index, Packed value);
   std::size_t WordAt(const Step& step) const { return step.first_word - dropped_words_; }
   void DropOldest();
 
@@ -102,9 +97,7 @@ class History {
   bool open_ = false;
   bool dropped_ = false;
   Frame opened_{};
-  Image last_{};               // the world as the history last took it
-  Image saved_{};              // the world as last saved, or as opened
-  std::size_t differing_ = 0;  // cells where last_ and saved_ differ
+  Image last_{};  // the world as the history last took it
   // The cells written since the last step closed, each once, with its value before.
   std::vector<std::pair<std::uint16_t, Packed>> pending_;
   std::array<bool, kCellArraySize> is_pending_{};

@@ -67,6 +67,7 @@ void ExtendedEditor::PlacePlayer() {
   }
   e_.PlacePlayerRequest = 1;
   e_.DrawPlayer();
+  MirrorBaseline();  // the player's old cell, blanked, is no drawing
 }
 
 // Only the cells of the selection shown last and of the one shown now can need a change: every

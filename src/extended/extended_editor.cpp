@@ -17,6 +17,7 @@ ExtendedEditor::ExtendedEditor(Editor& editor) : e_(editor), console_(editor.con
 void ExtendedEditor::BeginKey() {
   notice_.clear();
   BeginStep();
+  MirrorBaseline();
 }
 
 // A draw-mode stroke, a drag of the mouse, a run of typing and a line stroke each stay one
@@ -24,6 +25,7 @@ void ExtendedEditor::BeginKey() {
 void ExtendedEditor::EndKey() {
   const bool stroke = e_.DrawMode == 1 || state_.mouse_dragging ||
                       state_.key_state == KeyState::kText || state_.key_state == KeyState::kLines;
+  MirrorWrites();
   if (!stroke) CommitStep();
   ShowSelection();
   ShowInfoLine();

@@ -12,13 +12,13 @@
 #include "editor/editor.hpp"
 #include "editor/history.hpp"
 #include "extended/extended_state.hpp"
+#include "extended/mirror_twins.hpp"
 
 namespace kvl {
 
 class ExtendedEditor {
  public:
-  // When editing begins the history starts and the info line shows; a save marks the world
-  // in memory as the file's.
+  // When editing begins the history starts and the info line shows; after a save it says so.
   explicit ExtendedEditor(Editor& editor);
   ExtendedEditor(const ExtendedEditor&) = delete;
   ExtendedEditor& operator=(const ExtendedEditor&) = delete;
@@ -37,7 +37,7 @@ class ExtendedEditor {
   void SplitStep();
   void UndoStep();
   void RedoStep();
-  void NoteSaved();  // the world in memory is now the file's
+  void NoteSaved();  // a save worked: the info line says so
 
   // The board on view (boards.cpp).
   void ShowBoardOnView();  // the whole screen from the cell arrays, nothing stored
@@ -62,7 +62,11 @@ class ExtendedEditor {
   // A message in place of the info line's fields (cut to fit before "H help"), until the next
   // key.
   void ShowNotice(std::string text);
-  void ShowKeyHelp();  // key_help.cpp
+  // The key help (key_help.cpp): the lines given over the board, a page at a time when they
+  // need more rows than it has, each page saying how to reach the others.
+  void ShowKeyHelp(std::vector<std::string> lines);
+  void NextHelpPage();  // after the last page: back to the board
+  void PreviousHelpPage();
 
   // The cell under the cursor as the current item and colours (pick.cpp), and the selectors
   // stepped, as their keys step them, to a pattern or colour.
@@ -90,6 +94,17 @@ class ExtendedEditor {
   void WhenCopied(std::function<void(const Clipboard&)> listener) {
     copied_.push_back(std::move(listener));
   }
+
+  // Drawing tools on the fixed selection, each one step of the history; the player's cell is
+  // never written.
+  // E (outline.cpp): box lines round the selection, in the style D draws, joined to the lines on
+  // the board as a D stroke joins them; a selection one row high or one column wide is a line.
+  void OutlineSelection();
+  // J, N (flip.cpp): the selection flipped in place, each glyph turned into its mirror twin.
+  void FlipSelection(Flip flip);
+  // Y (mirror.cpp): while on, every cell written at column c is written at column 60 - c too,
+  // with its left-right twin, in the same step.
+  void ToggleMirror();
 
   // Writing (writing.cpp). T: text mode, where each printable key is typed onto the board.
   void EnterTextMode();
@@ -145,12 +160,22 @@ class ExtendedEditor {
   // Writes one board cell of the board on view in the current colours, kind 0, unless it is the
   // player's; whether it wrote.
   bool WriteCell(int row, int column, unsigned char code);
+  // Joins the cell to its neighbour with one more arm of box line, as a D stroke does.
+  void JoinLine(int row, int column, Arm arm, std::uint8_t style);
   // The cursor moved without placing the item, as typing and line drawing move it.
   void MoveCursorOnly(int row, int column);
   void DrawChartCell(int code, bool highlighted);
   // Keeps the screen, takes the selection's reversal off and blanks the board in white on blue
   // for the chart or the key help, whose keys then go to state.
   void OpenOverlay(KeyState state);
+  void BlankOverlay();
+  std::vector<std::string> help_lines_;  // the key help on view
+  void DrawHelpPage();
+  // Takes the cells written so far as mirrored (after undo, redo or a player move, which are
+  // never mirrored).
+  void MirrorBaseline();
+  // Writes the mirror image of every cell written since the baseline, then takes a new one.
+  void MirrorWrites();
   Page under_overlay_{};                  // the screen under the chart or the key help
   std::optional<Block> shown_selection_;  // reversed on the terminal by the last ShowSelection
   void PaintCell(int row, int column);

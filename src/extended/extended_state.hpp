@@ -51,8 +51,12 @@ struct ExtendedState {
     Arms arms{};
   };
   std::array<LineJoin, kWorldCells + 1> line_joins{};
-  // The character chart: the highlighted code, and the screen as it was under the chart.
+  // The character chart: the highlighted code.
   int chart_code = 0;
+  // The page of the key help on view, from 0.
+  int help_page = 0;
+  // Y: every write mirrored across column 30.
+  bool mirror = false;
 
   // A save worked and nothing changed since: the info line says so.
   bool saved = false;

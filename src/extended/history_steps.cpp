@@ -9,7 +9,6 @@ void ExtendedEditor::StartHistory() {
 }
 
 void ExtendedEditor::NoteSaved() {
-  history_.Saved(e_);
   state_.saved = true;
   state_.clipboard_on_view = false;
 }
@@ -18,7 +17,9 @@ void ExtendedEditor::BeginStep() {
   history_.Begin(e_);
 }
 
+// The mirror image of what the step wrote belongs to it.
 void ExtendedEditor::CommitStep() {
+  MirrorWrites();
   if (history_.Commit(e_)) state_.clipboard_on_view = false;
 }
 
@@ -40,6 +41,7 @@ void ExtendedEditor::RedoStep() {
 // The cells the step put back, the player where it stands now and the cursor on the step's
 // cell; the whole board when the step happened on the other one.
 void ExtendedEditor::ShowRestoredStep(const History::Step* step, float board_before) {
+  MirrorBaseline();
   if (step == nullptr) return;
   state_.clipboard_on_view = false;
   // The player's cell is the start cell the board now holds, as after a change of board: a Z

@@ -3,9 +3,10 @@
 // undone (a + before the count once the oldest were dropped), whether the world in memory
 // differs from its file or was just saved (or, from the moment the clipboard is filled until
 // the world next changes, what the clipboard holds: "Clip 40x12 ART.ANS", or "Clip 59x23 ~12
-// ART.ANS" when 12 of an imported file's cells were approximated), and where the help
-// is. Every field keeps its columns, so an update rewrites only what changed. A warning that the
-// world file changed on disk takes the row for a few seconds.
+// ART.ANS" when 12 of an imported file's cells were approximated), and where the help is (or
+// "Mirror" while mirror drawing is on). Every field keeps its columns, so an update rewrites
+// only what changed. A warning that the world file changed on disk takes the row for a few
+// seconds.
 #include <string>
 
 #include "console/numbers.hpp"
@@ -19,6 +20,7 @@ constexpr int kInfoRow = 24;
 constexpr int kInfoForeground = 0;
 constexpr int kInfoBackground = 7;
 constexpr char kHelpField[] = "H help";
+constexpr char kMirrorField[] = "Mirror";  // in place of the help's field while Y is on
 constexpr std::size_t kHelpColumn = 75;
 // The undo count and the saved state, or in their place what the clipboard holds.
 constexpr int kHistoryWidth = 18;
@@ -44,7 +46,7 @@ void ExtendedEditor::ShowInfoLine() {
   if (state_.key_state == KeyState::kText) mode = "Text";
   if (state_.key_state == KeyState::kLines)
     mode = state_.line_style == LineStyle::kSingle ? "Lines \xC4" : "Lines \xCD";
-  const bool modified = history_.Modified(e_);
+  const bool modified = e_.Changes().Differs(e_);
   if (modified) state_.saved = false;
   // Put together by hand: a key's whole update costs less than one formatted print.
   std::string history = history_.DroppedOldest() ? "Undo+" : "Undo ";
@@ -77,7 +79,7 @@ void ExtendedEditor::ShowInfoLine() {
   line += ' ';
   line += history;
   line += ' ';
-  line += kHelpField;
+  line += state_.mirror ? kMirrorField : kHelpField;
   // For its few seconds the warning of a world changed on disk stands in place of the fields;
   // so does a notice, until the next key.
   std::string notice = notice_;

@@ -13,12 +13,17 @@ constexpr int kOverlayBackground = 1;
 void ExtendedEditor::OpenOverlay(KeyState state) {
   under_overlay_ = console_.ActiveCopy();
   console_.ClearReversed();
+  BlankOverlay();
+  state_.key_state = state;
+}
+
+// The board's rows blanked, the overlay's colours set for what is written on them.
+void ExtendedEditor::BlankOverlay() {
   console_.SetColor(kOverlayForeground, kOverlayBackground);
   for (int row = 1; row <= kBoardRows; ++row) {
     console_.MoveCursor(row, 1);
     console_.WriteText(std::string(kBoardColumns, ' '));
   }
-  state_.key_state = state;
 }
 
 void ExtendedEditor::CloseOverlay() {

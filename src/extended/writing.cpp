@@ -106,6 +106,17 @@ void ExtendedEditor::CycleLineMode() {
   }
 }
 
+// A cell that still shows the glyph its last join gave keeps that join's arms: a lone arm shows
+// as a straight line, which read back alone would be two.
+void ExtendedEditor::JoinLine(int row, int column, Arm arm, std::uint8_t style) {
+  const int i = CellIndex(Whole(e_.CurrentBoard), row, column);
+  ExtendedState::LineJoin& known = state_.line_joins[static_cast<std::size_t>(i)];
+  const auto code = static_cast<std::uint8_t>(Whole(e_.CellChar[i]));
+  const Arms arms = Joined(known.code == code ? known.arms : ArmsOf(code), arm, style);
+  const std::uint8_t glyph = BoxGlyph(arms);
+  if (WriteCell(row, column, glyph)) known = {glyph, arms};
+}
+
 // The cell left and the cell entered are joined: each gets the arm towards the other.
 void ExtendedEditor::LineMove(int row_step, int column_step) {
   const int row = Whole(e_.CursorRow), column = Whole(e_.CursorColumn);
@@ -121,17 +132,8 @@ void ExtendedEditor::LineMove(int row_step, int column_step) {
                    : out == Arm::kLeft ? Arm::kRight
                                        : Arm::kLeft;
   const std::uint8_t style = state_.line_style == LineStyle::kSingle ? 1 : 2;
-  const int board = Whole(e_.CurrentBoard);
-  auto join = [&](int r, int c, Arm arm) {
-    const int i = CellIndex(board, r, c);
-    ExtendedState::LineJoin& known = state_.line_joins[static_cast<std::size_t>(i)];
-    const auto code = static_cast<std::uint8_t>(Whole(e_.CellChar[i]));
-    const Arms arms = Joined(known.code == code ? known.arms : ArmsOf(code), arm, style);
-    const std::uint8_t glyph = BoxGlyph(arms);
-    if (WriteCell(r, c, glyph)) known = {glyph, arms};
-  };
-  join(row, column, out);
-  join(to_row, to_column, back);
+  JoinLine(row, column, out, style);
+  JoinLine(to_row, to_column, back, style);
   MoveCursorOnly(to_row, to_column);
 }
 

@@ -2,17 +2,22 @@
 #include "files/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include "base/errors.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_identity.hpp"
+#include "files/numbered_copy.hpp"
 #include "files/spare_folders.hpp"
 #include "files/system_calls.hpp"
+#include "files/whole_file.hpp"
 
 namespace kvl {
 namespace {
@@ -20,19 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxLinkDepth = 40;
-// Enough for many interrupted saves; past it the next folder is tried.
-constexpr int kMaxSpareCopies = 99;
-constexpr int kNewFileFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-
-bool WriteAt(int fd, const char* data, std::size_t size, off_t offset) {
-  const ssize_t done = TransferAll(sys::Pwrite, fd, data, size, offset);
-  if (done < 0) return false;
-  if (static_cast<std::size_t>(done) < size) {
-    errno = EIO;
-    return false;
-  }
-  return true;
-}
 
 // Copies the bytes of from past offset to the same offsets of to, one stretch of data at a
 // time: a file far larger than memory, mostly hole, copies quickly and stays small on disk.
@@ -60,7 +52,7 @@ bool CopyTail(int from, off_t offset, int to, std::optional<off_t> length, std::
         errno = EIO;
         return false;
       }
-      if (!WriteAt(to, buffer.data(), static_cast<std::size_t>(n), at)) return false;
+      if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(n), at)) return false;
       at += n;
     }
     at = hole;
@@ -112,43 +104,52 @@ void CheckRoom(int fd, const fs::path& path, off_t length, off_t old_length) {
     ThrowFileError("save", path, ENOSPC);
 }
 
-// The new spare copy's descriptor in folder, named after path's file: NAME.old, NAME.old.2, ...
-UniqueFd CreateSpare(const fs::path& folder, const fs::path& path, fs::path& spare) {
-  for (int number = 1; number <= kMaxSpareCopies; ++number) {
-    spare = folder / (path.filename().string() + ".old" +
-                      (number > 1 ? "." + std::to_string(number) : std::string()));
-    UniqueFd fd(sys::Open(spare.c_str(), kNewFileFlags, 0600));
-    if (fd.valid() || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return UniqueFd();
+// The old file and its bytes, for the spare copy's writer.
+struct OldFile {
+  const UniqueFd* fd;
+  const std::string* head;
+  off_t length;
+  std::vector<char>* buffer;
+};
+
+bool WriteOldFile(int fd, const void* context) {
+  const auto& old = *static_cast<const OldFile*>(context);
+  return WriteImage(fd, old.head->data(), old.head->size(), old.fd->get(), old.length, *old.buffer);
 }
 
 // A whole copy of the file open as fd, old_length bytes long and its first bytes being
-// old_head, in the first of the spare folders that takes it. Throws when none does.
+// old_head, as the first free spare name in the first of the spare folders that takes it
+// (private in each). Throws when none does.
 fs::path KeepOldFile(const UniqueFd& fd, const fs::path& path, const std::string& old_head,
                      off_t old_length) {
+  const auto plan = std::make_unique<CopyPlan>();
   std::string failure;
-  for (const fs::path& folder : SpareFolders(path)) {
-    std::error_code ignored;
-    fs::create_directories(folder, ignored);
-    fs::path spare;
-    UniqueFd copy = CreateSpare(folder, path, spare);
-    const bool created = copy.valid();
-    if (created && WriteImage(copy, old_head, fd, old_length) && copy.Close()) {
-      SyncFolder(folder.c_str());
-      return spare;
-    }
-    if (failure.empty()) failure = FileFailure("write", spare, errno);
-    if (created) sys::Unlink(spare.c_str());
+  if (PlanCopy(path, SpareFolders(path), *plan, kSpareSuffix)) {
+    plan->private_everywhere = true;
+    std::vector<char> buffer(1 << 16);  // large stretches of a tail go in few calls
+    const OldFile old{&fd, &old_head, old_length, &buffer};
+    char shown[CopyPlan::kPathSize];
+    char spare[CopyPlan::kPathSize] = "";
+    const int error = WriteCopyOf(*plan, {&WriteOldFile, &old}, shown, sizeof shown, spare);
+    if (error == 0) return spare;
+    failure = FileFailure("write", spare, error);
+  } else {
+    failure = FileFailure("write", path.string() + std::string(kSpareSuffix), ENAMETOOLONG);
   }
   throw RuntimeError(kErrorFileIo, "cannot save " + ShownPath(path) +
                                        ": no copy of the file as it was could be kept first (" +
                                        failure + ")");
 }
 
+// Removes the spare copy once it is not needed; a note says where it stays when it cannot go.
+void RemoveSpare(const fs::path& spare, std::string& note) {
+  if (sys::Unlink(spare.c_str()) == 0) return;
+  note = "the copy kept during the save could not be removed (" +
+         FileFailure("remove", spare, errno) + "); it is the world as it was before";
+}
+
 void SaveInPlace(const UniqueFd& fd, const struct stat& file, const fs::path& path,
-                 const std::string& head) {
+                 const std::string& head, std::string& note) {
   const off_t old_length = file.st_size;
   CheckRoom(fd.get(), path, static_cast<off_t>(head.size()), old_length);
   std::string old_head(std::min<std::size_t>(head.size(), static_cast<std::size_t>(old_length)),
@@ -158,17 +159,17 @@ void SaveInPlace(const UniqueFd& fd, const struct stat& file, const fs::path& pa
   old_head.resize(static_cast<std::size_t>(read));
   const fs::path spare = KeepOldFile(fd, path, old_head, old_length);
 
-  if (WriteAt(fd.get(), head.data(), head.size(), 0) && sys::Sync(fd.get()) == 0) {
-    sys::Unlink(spare.c_str());
+  if (WriteAll(fd.get(), head.data(), head.size(), 0) && sys::Sync(fd.get()) == 0) {
+    RemoveSpare(spare, note);
     return;
   }
   const int error_number = errno;
   const bool restored =
-      WriteAt(fd.get(), old_head.data(), old_head.size(), 0) &&
+      WriteAll(fd.get(), old_head.data(), old_head.size(), 0) &&
       (static_cast<off_t>(head.size()) <= old_length || sys::Truncate(fd.get(), old_length) == 0) &&
       sys::Sync(fd.get()) == 0;
   if (restored) {
-    sys::Unlink(spare.c_str());
+    RemoveSpare(spare, note);
     ThrowFileError("save", path, error_number);
   }
   throw RuntimeError(ErrorForErrno(error_number),
@@ -206,7 +207,7 @@ bool WriteImage(const UniqueFd& fd, const std::string& head, const UniqueFd& tai
 
 bool WriteImage(int fd, const char* head, std::size_t length, int tail,
                 std::optional<off_t> tail_length, std::span<char> buffer) {
-  if (!WriteAt(fd, head, length, 0)) return false;
+  if (!WriteAll(fd, head, length, 0)) return false;
   if (tail >= 0 && !CopyTail(tail, static_cast<off_t>(length), fd, tail_length, buffer))
     return false;
   return sys::Sync(fd) == 0;
@@ -234,13 +235,19 @@ bool LockedElsewhere(const UniqueFd& fd) {
 }
 
 UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const fs::path& path,
-                  const std::string& head, bool follow_link,
-                  const std::optional<std::string>& link) {
+                  const std::string& head, bool follow_link, const std::optional<std::string>& link,
+                  bool name_checked, std::string& note) {
   // What the in-place write would refuse, the rename must not do either. A link put in the
-  // world's place is replaced, never followed, so it is not looked through either.
-  if (follow_link) CheckWritable(path);
+  // world's place is replaced, never followed, so it is not looked through either. Where the
+  // name was just seen to stand for this very file, its kind is known: only the right to
+  // write it is left to ask.
+  if (name_checked) {
+    if (sys::AccessEffective(path.c_str(), W_OK) != 0) ThrowFileError("save", path, errno);
+  } else if (follow_link) {
+    CheckWritable(path);
+  }
   if (file.st_nlink > 1) {
-    SaveInPlace(fd, file, path, head);
+    SaveInPlace(fd, file, path, head, note);
     return UniqueFd();
   }
 
@@ -248,7 +255,7 @@ UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const fs::path& p
   Temporary made(target);
   if (!made.fd().valid()) {
     if (!FolderRefuses(errno)) ThrowFileError("save", path, errno);
-    SaveInPlace(fd, file, path, head);
+    SaveInPlace(fd, file, path, head, note);
     return UniqueFd();
   }
   // The owner first: a change of owner may clear the mode's set-id bits.

@@ -61,16 +61,16 @@ bool LockedElsewhere(const UniqueFd& fd);
 // group), is flushed and renamed over the file, so a failure leaves every old byte; the rename
 // goes to the file a symbolic link at path stands for when follow_link is set (link: the
 // target of the link at path as just read, nothing when path is no link), else over the name
-// itself. Where the folder refuses the temporary file, or the file has other hard links, head
-// is written in place: only after what can be checked beforehand (the file-size limit, room on
-// the disk) and with a whole copy of the old file kept elsewhere until the new bytes are
-// flushed; a write that fails part way puts the old bytes back. A file the user may no longer
-// write is not saved either way. Returns the new file, open for reading and writing, when the
-// file was replaced (invalid when it was written in place). Throws RuntimeError with its reason
-// on failure, saying where the old file is when it could not be put back; no temporary file
-// remains.
+// itself. name_checked: the name was just seen to stand for the file open as fd. Where the folder
+// refuses the temporary file, or the file has other hard links, head is written in place: only
+// after what can be checked beforehand (the file-size limit, room on the disk) and with a whole
+// copy of the old file kept elsewhere until the new bytes are flushed; a write that fails part way
+// puts the old bytes back. A file the user may no longer write is not saved either way. Returns the
+// new file, open for reading and writing, when the file was replaced (invalid when it was written
+// in place). Throws RuntimeError with its reason on failure, saying where the old file is when it
+// could not be put back; no temporary file remains.
 UniqueFd SaveFile(const UniqueFd& fd, const struct stat& file, const std::filesystem::path& path,
-                  const std::string& head, bool follow_link,
-                  const std::optional<std::string>& link);
+                  const std::string& head, bool follow_link, const std::optional<std::string>& link,
+                  bool name_checked, std::string& note);
 
 }  // namespace kvl

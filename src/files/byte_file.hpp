@@ -47,8 +47,13 @@ class ByteFile {
   // disk (ChangedOnDisk) is left as it is and the commit fails, saying so.
   void Commit(off_t offset, const std::string& bytes, bool even_if_changed = false);
   // Whether what stands at the name, or the file itself, is no longer what this opened or
-  // last saved: replaced, renamed over, written by another program, or behind another link.
+  // last saved: replaced, renamed over, written by another program (its bytes, times or
+  // length), or behind another link. What cannot be looked at counts as changed.
   bool ChangedOnDisk() const;
+  // Whether the last commit failed because the file had changed on disk.
+  bool CommitFoundChange() const { return found_change_; }
+  // A line for the user from the last commit (a spare copy that stays), or empty.
+  const std::string& CommitNote() const { return note_; }
   // The length in bytes.
   std::size_t Size() const;
   // Writes head to the start of to, then what this file holds past head's length; see
@@ -61,12 +66,19 @@ class ByteFile {
   const FileIdentity& identity() const { return seen_; }
 
  private:
-  ByteFile(UniqueFd fd, std::filesystem::path path);
+  ByteFile(UniqueFd fd, std::filesystem::path path, FileIdentity seen);
+  // Whether the file's first bytes are still those last read or written (file: its fstat).
+  // Throws RuntimeError when they cannot be read.
+  bool SameBytes(const struct stat& file) const;
 
   UniqueFd fd_;
   std::filesystem::path path_;
   FileIdentity seen_;   // at the name when opened or last written
   bool saved_ = false;  // a commit has worked since the open
+  bool found_change_ = false;
+  std::string note_;
+  // The file's bytes from its start as last read or written, for the change check.
+  mutable std::optional<std::string> known_;
   // The bytes the last read brought, from ahead_at_ on; whether they reach the end of the file.
   mutable std::string ahead_;
   mutable off_t ahead_at_ = -1;

@@ -1,15 +1,10 @@
 // The clipboard file's bytes and its atomic replacement.
 #include "files/clipboard_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 
-#include "files/atomic_file.hpp"
 #include "files/file_errors.hpp"
-#include "files/unique_fd.hpp"
+#include "files/whole_file.hpp"
 #include "format/world_format.hpp"
 
 namespace kvl {
@@ -75,36 +70,17 @@ ReadClipboard DecodeClipboard(std::string_view bytes) {
 }
 
 ReadClipboard ReadClipboardFile(const fs::path& path) {
-  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) {
-    if (errno == ENOENT) return {};
-    return Refused(FileFailure("read", path, errno));
-  }
-  // One byte more than the largest clipboard tells an oversized file from a whole one.
-  std::string bytes(kLargestFile + 1, '\0');
-  const ssize_t got = TransferAll(pread, fd.get(), bytes.data(), bytes.size(), 0);
-  if (got < 0) return Refused(FileFailure("read", path, errno));
-  bytes.resize(static_cast<std::size_t>(got));
-  if (bytes.size() > kLargestFile) return Refused("larger than any clipboard");
-  return DecodeClipboard(bytes);
+  // What another user could have put there is not read.
+  const OpenedFile opened = OpenToRead(path, true);
+  if (!opened.fd.valid()) return Refused(opened.refused);
+  const std::optional<std::string> bytes = ReadAll(opened.fd.get(), kLargestFile);
+  if (!bytes && errno == EFBIG) return Refused("larger than any clipboard");
+  if (!bytes) return Refused(FileFailure("read", path, errno));
+  return DecodeClipboard(*bytes);
 }
 
 void WriteClipboardFile(const fs::path& path, const Clipboard& clipboard) {
-  const fs::path folder = path.parent_path();
-  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  UniqueFd made(mkostemp(temporary.data(), O_CLOEXEC));
-  if (!made.valid()) ThrowFileError("write", path, errno);
-  int error_number = 0;
-  if (!WriteImage(made, EncodeClipboard(clipboard), UniqueFd())) error_number = errno;
-  if (!made.Close() && error_number == 0) error_number = errno;
-  if (error_number == 0 && rename(temporary.c_str(), path.c_str()) != 0) error_number = errno;
-  if (error_number != 0) {
-    unlink(temporary.c_str());
-    ThrowFileError("write", path, error_number);
-  }
-  // The rename made durable; the clipboard is in place whether or not this works.
-  const UniqueFd folder_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder_fd.valid()) fsync(folder_fd.get());
+  ReplaceFile(path, EncodeClipboard(clipboard));
 }
 
 }  // namespace kvl

@@ -1,6 +1,6 @@
 // What stands at a file's name, taken when the file is opened and after each save, so that a
 // save can tell a file replaced, moved, written by another program or put behind a new link
-// from the one it opened.
+// from the one it opened. (The file's bytes are compared by ByteFile, which knows them.)
 #pragma once
 
 #include <sys/stat.h>
@@ -20,6 +20,12 @@ struct FileIdentity {
   ino_t inode = 0;
   off_t size = 0;
   timespec modified{};
+  timespec changed{};  // the status change time
+  // What else moves the change time: a change of these alone is no change of the bytes.
+  mode_t mode = 0;
+  nlink_t links = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
   std::optional<std::string> link;  // the target, when the name is a symbolic link
 };
 
@@ -28,10 +34,14 @@ struct FileIdentity {
 std::optional<std::string> LinkTarget(const std::filesystem::path& path,
                                       const char* operation = "save");
 
-// The identity of the file open as fd under path. Throws RuntimeError on failure.
-FileIdentity IdentityOf(const UniqueFd& fd, const std::filesystem::path& path);
+// The target of the link at path, whose lstat is info. Throws RuntimeError on failure.
+std::string LinkTarget(const std::filesystem::path& path, const struct stat& info,
+                       const char* operation);
+
 // The identity of a file whose status (fstat) is file, at a name holding link.
 FileIdentity IdentityOf(const struct stat& file, std::optional<std::string> link);
+// The file's own write changed its times and length (file: its fstat after it), nothing else.
+void NoteOwnChange(FileIdentity& seen, const struct stat& file);
 
 enum class Compared {
   kChanged,     // the name, or the file, is not what was seen
@@ -40,7 +50,8 @@ enum class Compared {
 };
 // How what stands at path now, and the file whose status (fstat) is file, compare with seen.
 // A name where nothing stands any more is no change: the save then fails for that reason of
-// its own.
+// its own. A look at the name that fails otherwise throws RuntimeError: unchecked, nothing is
+// saved.
 Compared CompareWithSeen(const FileIdentity& seen, const struct stat& file,
                          const std::filesystem::path& path);
 

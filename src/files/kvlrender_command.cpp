@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
-#include <system_error>
+
+#include "files/system_calls.hpp"
 
 namespace kvl {
 namespace {
@@ -18,7 +19,8 @@ constexpr char kName[] = "kvlrender";
 
 bool IsProgram(const fs::path& path) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+  return sys::Stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         sys::Access(path.c_str(), X_OK) == 0;
 }
 
 // Only absolute folders count: the editor may have moved to the world's folder since the shell
@@ -53,10 +55,12 @@ std::string KvlrenderCommand(const std::string& path_variable, const std::string
 
 std::string KvlrenderCommand() {
   const char* path_variable = std::getenv("PATH");
-  std::error_code error;
-  const fs::path running = fs::read_symlink("/proc/self/exe", error);
+  char running[4096];
+  const ssize_t length = sys::ReadLink("/proc/self/exe", running, sizeof running);
   return KvlrenderCommand(path_variable != nullptr ? path_variable : "",
-                          error ? "" : running.string());
+                          length > 0 && static_cast<std::size_t>(length) < sizeof running
+                              ? std::string(running, static_cast<std::size_t>(length))
+                              : std::string());
 }
 
 }  // namespace kvl

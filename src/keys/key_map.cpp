@@ -3,59 +3,21 @@
 // row's states, looked at as each row is tried, so a row that leaves text mode lets the key go
 // on to the rows of editing. The rows of extended mode come first and end the pass, so a key
 // extended mode takes never reaches the plain editor's rows. The toggles end the pass too, so
-// that one key flips its mode only once.
+// that one key flips its mode only once. Each row carries its line of the key help
+// (key_help_lines.cpp).
 #include "keys/key_map.hpp"
 
 #include <string>
 #include <string_view>
 
-#include "console/port.hpp"
 #include "display/sidebar_layout.hpp"
-#include "editor/editor.hpp"
-#include "extended/extended_editor.hpp"
+#include "keys/key_rows.hpp"
 
 namespace kvl {
+namespace keys {
 namespace {
 
-// Which editors a row binds in.
-enum class Mode { kBoth, kExtended };
-
-// The states a row applies in, as a set.
-using States = unsigned;
-constexpr States In(KeyState state) {
-  return 1u << static_cast<unsigned>(state);
-}
-constexpr States kEditing = In(KeyState::kEditing);
-constexpr States kText = In(KeyState::kText);
-constexpr States kLines = In(KeyState::kLines);
-constexpr States kChart = In(KeyState::kChart);
-constexpr States kHelp = In(KeyState::kHelp);
-constexpr States kOnBoard = kEditing | kLines;  // the board's own keys, also while drawing lines
-
-// Keys a row matches beyond the characters and scan codes it lists.
-enum class Also { kNothing, kAnyScanCode, kPrintable, kPaste, kAnyKey };
-
-struct Target {
-  Editor& e;
-  ExtendedEditor* x;  // only for the rows of extended mode
-};
-
-struct KeyBinding {
-  Mode mode;
-  States states;
-  std::string_view keys;        // each character is one key
-  std::string_view scan_codes;  // extended keys: code 0, then one of these
-  Also also;
-  float EditorState::*flag;  // when set, the row binds only while flag holds flag_value
-  float flag_value;
-  void (*action)(Target&);
-  bool ends_pass;
-};
-
-constexpr bool kEndsPass = true;
 constexpr bool kGoesOn = false;
-constexpr float kFlagAny = 0;
-constexpr auto kNothing = Also::kNothing;
 
 // Scan codes of the extended keys.
 constexpr char kF1[] = "\x3B";
@@ -90,192 +52,408 @@ void SetFlashing(Target& t, float on) {
   t.e.ApplyFlashing();
 }
 
+void ShowHelp(Target& t);
+
 constexpr auto kExtended = Mode::kExtended;
-constexpr auto kBoth = Mode::kBoth;
 
-constexpr KeyBinding kKeyMap[] = {
-    // Extended mode: a paste is typed onto the board, in text mode too.
-    {kExtended, kOnBoard | kText, "", "", Also::kPaste, nullptr, kFlagAny,
-     [](Target& t) { t.x->TypePaste(*PastedText(t.e.LastKey)); }, kEndsPass},
+constexpr KeyBinding kKeyMap[] =
+    {
+        // Extended mode: a paste is typed onto the board, in text mode too.
+        {.mode = kExtended,
+         .states = kOnBoard | kText,
+         .also = Also::kPaste,
+         .name = "paste text",
+         .help = "typed onto the board, one step",
+         .action = [](Target& t) { t.x->TypePaste(*PastedText(t.e.LastKey)); }},
 
-    // Text mode: no letter is a command. Any key that is no text leaves it, then acts.
-    {kExtended, kText, "", "", Also::kPrintable, nullptr, kFlagAny,
-     [](Target& t) { t.x->TypeChar(static_cast<unsigned char>(t.e.LastKey[0])); }, kEndsPass},
-    {kExtended, kText, "\b\x7F", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->TypeBackspace(); }, kEndsPass},
-    {kExtended, kText, "\r", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->TypeLineEnd(); }, kEndsPass},
-    {kExtended, kText, "\x1b", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->LeaveTextMode(); }, kEndsPass},
-    {kExtended, kText, "", "", Also::kAnyKey, nullptr, kFlagAny,
-     [](Target& t) { t.x->LeaveTextMode(); }, kGoesOn},
+        // Text mode: no letter is a command. Any key that is no text leaves it, then acts.
+        {.mode = kExtended,
+         .states = kText,
+         .also = Also::kPrintable,
+         .name = "type",
+         .help = "typed at the cursor, which moves right",
+         .action = [](Target& t) { t.x->TypeChar(static_cast<unsigned char>(t.e.LastKey[0])); }},
+        {.mode = kExtended,
+         .states = kText,
+         .keys = "\b\x7F",
+         .name = "type backspace",
+         .help = "back a cell and blank it",
+         .action = [](Target& t) { t.x->TypeBackspace(); }},
+        {.mode = kExtended,
+         .states = kText,
+         .keys = "\r",
+         .name = "type line end",
+         .help = "next row, where typing began",
+         .action = [](Target& t) { t.x->TypeLineEnd(); }},
+        {.mode = kExtended,
+         .states = kText,
+         .keys = "\x1b",
+         .name = "leave text mode",
+         .help = "leave text mode",
+         .action = [](Target& t) { t.x->LeaveTextMode(); }},
+        {.mode = kExtended,
+         .states = kText,
+         .also = Also::kAnyKey,
+         .help = "leave, then act as ever",
+         .action = [](Target& t) { t.x->LeaveTextMode(); },
+         .ends_pass = kGoesOn},
 
-    // Line mode: the arrows draw; any other key but D closes the stroke first.
-    {kExtended, kLines, "", kUp, kNothing, nullptr, kFlagAny, LineStep<-1, 0>, kEndsPass},
-    {kExtended, kLines, "", kLeft, kNothing, nullptr, kFlagAny, LineStep<0, -1>, kEndsPass},
-    {kExtended, kLines, "", kRight, kNothing, nullptr, kFlagAny, LineStep<0, 1>, kEndsPass},
-    {kExtended, kLines, "", kDown, kNothing, nullptr, kFlagAny, LineStep<1, 0>, kEndsPass},
-    {kExtended, kOnBoard, "dD", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->CycleLineMode(); }, kEndsPass},
-    {kExtended, kLines, "", "", Also::kAnyKey, nullptr, kFlagAny,
-     [](Target& t) { t.x->SplitStep(); }, kGoesOn},
+        // Line mode: the arrows draw; any other key but D closes the stroke first.
+        {.mode = kExtended,
+         .states = kLines,
+         .scan_codes = kUp,
+         .name = "line up",
+         .help = "draw a line, joined to lines met",
+         .action = LineStep<-1, 0>},
+        {.mode = kExtended,
+         .states = kLines,
+         .scan_codes = kLeft,
+         .name = "line left",
+         .help = "draw a line, joined to lines met",
+         .action = LineStep<0, -1>},
+        {.mode = kExtended,
+         .states = kLines,
+         .scan_codes = kRight,
+         .name = "line right",
+         .help = "draw a line, joined to lines met",
+         .action = LineStep<0, 1>},
+        {.mode = kExtended,
+         .states = kLines,
+         .scan_codes = kDown,
+         .name = "line down",
+         .help = "draw a line, joined to lines met",
+         .action = LineStep<1, 0>},
+        {.mode = kExtended,
+         .keys = "dD",
+         .name = "lines",
+         .help = "box lines: single, double, off",
+         .action = [](Target& t) { t.x->CycleLineMode(); }},
+        {.mode = kExtended,
+         .states = kLines,
+         .also = Also::kAnyKey,
+         .help = "end the stroke, then act as ever",
+         .action = [](Target& t) { t.x->SplitStep(); },
+         .ends_pass = kGoesOn},
 
-    // The character chart and the key help stand over the board until they close.
-    {kExtended, kChart, "", kLeft, kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->MoveChartHighlight(-1); }, kEndsPass},
-    {kExtended, kChart, "", kRight, kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->MoveChartHighlight(1); }, kEndsPass},
-    {kExtended, kChart, "", kUp, kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->MoveChartHighlight(-kChartRowStep); }, kEndsPass},
-    {kExtended, kChart, "", kDown, kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->MoveChartHighlight(kChartRowStep); }, kEndsPass},
-    {kExtended, kChart, "", kHome, kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->ChartHome(); }, kEndsPass},
-    {kExtended, kChart, "\r ", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->TakeChartCode(); }, kEndsPass},
-    {kExtended, kChart, "\x1b", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->CloseOverlay(); }, kEndsPass},
-    {kExtended, kHelp, "", "", Also::kAnyKey, nullptr, kFlagAny,
-     [](Target& t) { t.x->CloseOverlay(); }, kEndsPass},
+        // The character chart and the key help stand over the board until they close.
+        {.mode = kExtended,
+         .states = kChart,
+         .scan_codes = kLeft,
+         .name = "chart left",
+         .help = "move the highlight",
+         .action = [](Target& t) { t.x->MoveChartHighlight(-1); }},
+        {.mode = kExtended,
+         .states = kChart,
+         .scan_codes = kRight,
+         .name = "chart right",
+         .help = "move the highlight",
+         .action = [](Target& t) { t.x->MoveChartHighlight(1); }},
+        {.mode = kExtended,
+         .states = kChart,
+         .scan_codes = kUp,
+         .name = "chart up",
+         .help = "move the highlight",
+         .action = [](Target& t) { t.x->MoveChartHighlight(-kChartRowStep); }},
+        {.mode = kExtended,
+         .states = kChart,
+         .scan_codes = kDown,
+         .name = "chart down",
+         .help = "move the highlight",
+         .action = [](Target& t) { t.x->MoveChartHighlight(kChartRowStep); }},
+        {.mode = kExtended,
+         .states = kChart,
+         .scan_codes = kHome,
+         .name = "chart home",
+         .help = "to character 0",
+         .action = [](Target& t) { t.x->ChartHome(); }},
+        {.mode = kExtended,
+         .states = kChart,
+         .keys = "\r ",
+         .name = "chart take",
+         .help = "take the character as the item",
+         .action = [](Target& t) { t.x->TakeChartCode(); }},
+        {.mode = kExtended,
+         .states = kChart,
+         .keys = "\x1b",
+         .name = "chart close",
+         .help = "close, the item as it was",
+         .action = [](Target& t) { t.x->CloseOverlay(); }},
+        {.mode = kExtended,
+         .states = kHelp,
+         .keys = " ",
+         .scan_codes = kPageDown,
+         .name = "help next",
+         .help = "next page (after the last: the board)",
+         .action = [](Target& t) { t.x->NextHelpPage(); }},
+        {.mode = kExtended,
+         .states = kHelp,
+         .scan_codes = kPageUp,
+         .name = "help back",
+         .help = "page before",
+         .action = [](Target& t) { t.x->PreviousHelpPage(); }},
+        {.mode = kExtended,
+         .states = kHelp,
+         .also = Also::kAnyKey,
+         .name = "help close",
+         .help = "back to the board",
+         .action = [](Target& t) { t.x->CloseOverlay(); }},
 
-    // Extended mode's editing keys.
-    {kExtended, kOnBoard, "uU\x1A", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->UndoStep(); }, kEndsPass},
-    {kExtended, kOnBoard, "rR\x19", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->RedoStep(); }, kEndsPass},
-    {kExtended, kOnBoard, "bB", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->ChangeBoard(); }, kEndsPass},
-    {kExtended, kOnBoard, "hH?", kF1, kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->ShowKeyHelp(); }, kEndsPass},
-    {kExtended, kOnBoard, "iI", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->PickCell(); }, kEndsPass},
-    {kExtended, kOnBoard, "aA", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->ShowChart(); }, kEndsPass},
-    {kExtended, kOnBoard, "tT", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->EnterTextMode(); }, kEndsPass},
-    {kExtended, kOnBoard, "zZ", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->PlacePlayer(); }, kEndsPass},
-    {kExtended, kOnBoard, "", kHome, kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->MoveToColumn(1); }, kEndsPass},
-    {kExtended, kOnBoard, "", kEnd, kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->MoveToColumn(kBoardColumns); }, kEndsPass},
-    {kExtended, kOnBoard, "", kPageUp, kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->MoveToRow(1); }, kEndsPass},
-    {kExtended, kOnBoard, "", kPageDown, kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->MoveToRow(kBoardRows); }, kEndsPass},
-    {kExtended, kOnBoard, "mM", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->SelectionKey(); }, kEndsPass},
-    {kExtended, kOnBoard, "\x1b", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->ClearSelection(); }, kEndsPass},
-    {kExtended, kOnBoard, "kK", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->CopySelection(); }, kEndsPass},
-    {kExtended, kOnBoard, "gG", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->PasteClipboard(); }, kEndsPass},
-    {kExtended, kOnBoard, "lL", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->FillSelection(); }, kEndsPass},
-    {kExtended, kOnBoard, "", kDelete, kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->EraseSelection(); }, kEndsPass},
-    {kExtended, kOnBoard, "oO", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->FloodFillAtCursor(); }, kEndsPass},
-    {kExtended, kOnBoard, "wW", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.x->ReplaceLikeCursor(); }, kEndsPass},
-    {kExtended, kOnBoard, "sS", "", kNothing, nullptr, kFlagAny, [](Target& t) { t.x->SaveKey(); },
-     kEndsPass},
+        // Extended mode's editing keys.
+        {.mode = kExtended,
+         .keys = "uU\x1A",
+         .name = "undo",
+         .help = "undo the last change",
+         .action = [](Target& t) { t.x->UndoStep(); }},
+        {.mode = kExtended,
+         .keys = "rR\x19",
+         .name = "redo",
+         .help = "redo it",
+         .action = [](Target& t) { t.x->RedoStep(); }},
+        {.mode = kExtended,
+         .keys = "bB",
+         .name = "board",
+         .help = "the other board",
+         .action = [](Target& t) { t.x->ChangeBoard(); }},
+        {.mode = kExtended,
+         .keys = "hH?",
+         .scan_codes = kF1,
+         .name = "help",
+         .help = "this help",
+         .action = ShowHelp},
+        {.mode = kExtended,
+         .keys = "iI",
+         .name = "pick",
+         .help = "pick the cell under the cursor",
+         .action = [](Target& t) { t.x->PickCell(); }},
+        {.mode = kExtended,
+         .keys = "aA",
+         .name = "chart",
+         .help = "choose any character from a chart",
+         .action = [](Target& t) { t.x->ShowChart(); }},
+        {.mode = kExtended,
+         .keys = "tT",
+         .name = "text",
+         .help = "type text (Esc leaves)",
+         .action = [](Target& t) { t.x->EnterTextMode(); }},
+        {.mode = kExtended,
+         .keys = "zZ",
+         .name = "player",
+         .help = "the player to the cursor, on either board",
+         .action = [](Target& t) { t.x->PlacePlayer(); }},
+        {.mode = kExtended,
+         .scan_codes = kHome,
+         .name = "home",
+         .help = "to column 1",
+         .action = [](Target& t) { t.x->MoveToColumn(1); }},
+        {.mode = kExtended,
+         .scan_codes = kEnd,
+         .name = "end",
+         .help = "to column 59",
+         .action = [](Target& t) { t.x->MoveToColumn(kBoardColumns); }},
+        {.mode = kExtended,
+         .scan_codes = kPageUp,
+         .name = "page up",
+         .help = "to row 1",
+         .action = [](Target& t) { t.x->MoveToRow(1); }},
+        {.mode = kExtended,
+         .scan_codes = kPageDown,
+         .name = "page down",
+         .help = "to row 23",
+         .action = [](Target& t) { t.x->MoveToRow(kBoardRows); }},
+        {.mode = kExtended,
+         .keys = "mM",
+         .name = "select",
+         .help = "select a block, M again fixes it",
+         .action = [](Target& t) { t.x->SelectionKey(); }},
+        {.mode = kExtended,
+         .keys = "\x1b",
+         .name = "unselect",
+         .help = "clear the selection",
+         .action = [](Target& t) { t.x->ClearSelection(); }},
+        {.mode = kExtended,
+         .keys = "kK",
+         .name = "copy",
+         .help = "copy the block",
+         .action = [](Target& t) { t.x->CopySelection(); }},
+        {.mode = kExtended,
+         .keys = "gG",
+         .name = "paste",
+         .help = "paste the copy at the cursor",
+         .action = [](Target& t) { t.x->PasteClipboard(); }},
+        {.mode = kExtended,
+         .keys = "lL",
+         .name = "fill",
+         .help = "fill the block with the item",
+         .action = [](Target& t) { t.x->FillSelection(); }},
+        {.mode = kExtended,
+         .scan_codes = kDelete,
+         .name = "erase",
+         .help = "erase the block",
+         .action = [](Target& t) { t.x->EraseSelection(); }},
+        {.mode = kExtended,
+         .keys = "eE",
+         .name = "outline",
+         .help = "box lines round the fixed block (D style)",
+         .action = [](Target& t) { t.x->OutlineSelection(); }},
+        {.mode = kExtended,
+         .keys = "jJ",
+         .name = "flip left right",
+         .help = "flip the fixed block left to right",
+         .action = [](Target& t) { t.x->FlipSelection(Flip::kLeftRight); }},
+        {.mode = kExtended,
+         .keys = "nN",
+         .name = "flip top bottom",
+         .help = "flip the fixed block top to bottom",
+         .action = [](Target& t) { t.x->FlipSelection(Flip::kTopBottom); }},
+        {.mode = kExtended,
+         .keys = "yY",
+         .name = "mirror",
+         .help = "mirror drawing on or off (column 60 - c)",
+         .action = [](Target& t) { t.x->ToggleMirror(); }},
+        {.mode = kExtended,
+         .keys = "oO",
+         .name = "flood fill",
+         .help = "flood fill from the cursor with the item",
+         .action = [](Target& t) { t.x->FloodFillAtCursor(); }},
+        {.mode = kExtended,
+         .keys = "wW",
+         .name = "replace",
+         .help = "replace all cells like the cursor's",
+         .action = [](Target& t) { t.x->ReplaceLikeCursor(); }},
+        {.mode = kExtended,
+         .keys = "sS",
+         .name = "save",
+         .help = "save (changed on disk: S again writes)",
+         .action = [](Target& t) { t.x->SaveKey(); }},
 
-    // Both modes. A paste on the editing screen of the plain editor is dropped whole: its
-    // letters are never commands.
-    {kBoth, kOnBoard, "", "", Also::kPaste, nullptr, kFlagAny, [](Target&) {}, kEndsPass},
+        // Both modes. A paste on the editing screen of the plain editor is dropped whole: its
+        // letters are never commands.
+        {.also = Also::kPaste, .help = "dropped whole: it runs no key", .action = [](Target&) {}},
 
-    // The arrows and the other extended keys.
-    {kBoth, kOnBoard, "", kUp, kNothing, nullptr, kFlagAny, Step<-1, 0>, kEndsPass},
-    {kBoth, kOnBoard, "", kLeft, kNothing, nullptr, kFlagAny, Step<0, -1>, kEndsPass},
-    {kBoth, kOnBoard, "", kRight, kNothing, nullptr, kFlagAny, Step<0, 1>, kEndsPass},
-    {kBoth, kOnBoard, "", kDown, kNothing, nullptr, kFlagAny, Step<1, 0>, kEndsPass},
-    {kBoth, kOnBoard, "", "", Also::kAnyScanCode, nullptr, kFlagAny, Step<0, 0>, kEndsPass},
+        // The arrows and the other extended keys.
+        {.scan_codes = kUp, .help = "move the cursor", .action = Step<-1, 0>},
+        {.scan_codes = kLeft, .help = "move the cursor", .action = Step<0, -1>},
+        {.scan_codes = kRight, .help = "move the cursor", .action = Step<0, 1>},
+        {.scan_codes = kDown, .help = "move the cursor", .action = Step<1, 0>},
+        {.also = Also::kAnyScanCode, .action = Step<0, 0>},
 
-    // The plain editor's keys.
-    {kBoth, kOnBoard, " ", "", kNothing, nullptr, kFlagAny, [](Target& t) { t.e.PlaceItem(); },
-     kGoesOn},
-    {kBoth, kOnBoard, "\t", "", kNothing, &EditorState::DrawMode, 0,
-     [](Target& t) {
-       t.e.DrawMode = 1;
-       t.e.PlaceItem();
-     },
-     kEndsPass},
-    {kBoth, kOnBoard, "\t", "", kNothing, &EditorState::DrawMode, 1,
-     [](Target& t) { t.e.DrawMode = 0; }, kEndsPass},
-    {kBoth, kOnBoard, "cC", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.e.ForegroundSelector(); }, kGoesOn},
-    {kBoth, kOnBoard, "vV", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.e.BackgroundSelector(); }, kGoesOn},
-    {kBoth, kOnBoard, "zZ", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) {
-       t.e.PlacePlayerRequest = 1;
-       t.e.DrawPlayer();
-     },
-     kGoesOn},
-    {kBoth, kOnBoard, "xX", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.e.ChangePlayerChar(); }, kGoesOn},
-    {kBoth, kOnBoard, "pP", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.e.PatternSelector(); }, kGoesOn},
-    {kBoth, kOnBoard, "qQ", "", kNothing, nullptr, kFlagAny, [](Target& t) { t.e.QuitEditor(); },
-     kEndsPass},
-    {kBoth, kOnBoard, "sS", "", kNothing, nullptr, kFlagAny, [](Target& t) { t.e.SaveWorld(); },
-     kGoesOn},
-    {kBoth, kOnBoard, "~", "", kNothing, nullptr, kFlagAny,
-     [](Target& t) { t.e.RepaintScreen(); }, kGoesOn},
-    {kBoth, kOnBoard, "f", "", kNothing, &EditorState::Flashing, 1,
-     [](Target& t) { SetFlashing(t, 0); }, kEndsPass},
-    {kBoth, kOnBoard, "F", "", kNothing, &EditorState::Flashing, 1,
-     [](Target& t) { SetFlashing(t, 0); }, kEndsPass},
-    {kBoth, kOnBoard, "f", "", kNothing, &EditorState::Flashing, 0,
-     [](Target& t) { SetFlashing(t, 1); }, kEndsPass},
-    {kBoth, kOnBoard, "F", "", kNothing, &EditorState::Flashing, 0,
-     [](Target& t) { SetFlashing(t, 1); }, kEndsPass},
+        // The plain editor's keys.
+        {.keys = " ",
+         .help = "place the current item",
+         .action = [](Target& t) { t.e.PlaceItem(); },
+         .ends_pass = kGoesOn},
+        {.keys = "\t",
+         .flag = &EditorState::DrawMode,
+         .flag_value = 0,
+         .help = "draw mode on or off",
+         .action =
+             [](Target& t) {
+               t.e.DrawMode = 1;
+               t.e.PlaceItem();
+             }},
+        {.keys = "\t",
+         .flag = &EditorState::DrawMode,
+         .flag_value = 1,
+         .action = [](Target& t) { t.e.DrawMode = 0; }},
+        {.keys = "cC",
+         .help = "next foreground colour",
+         .action = [](Target& t) { t.e.ForegroundSelector(); },
+         .ends_pass = kGoesOn},
+        {.keys = "vV",
+         .help = "next background colour",
+         .action = [](Target& t) { t.e.BackgroundSelector(); },
+         .ends_pass = kGoesOn},
+        {.keys = "zZ",
+         .help = "move the player to the cursor",
+         .action =
+             [](Target& t) {
+               t.e.PlacePlayerRequest = 1;
+               t.e.DrawPlayer();
+             },
+         .ends_pass = kGoesOn},
+        {.keys = "xX",
+         .help = "the player's character code",
+         .action = [](Target& t) { t.e.ChangePlayerChar(); },
+         .ends_pass = kGoesOn},
+        {.keys = "pP",
+         .help = "next item",
+         .action = [](Target& t) { t.e.PatternSelector(); },
+         .ends_pass = kGoesOn},
+        {.keys = "qQ",
+         .help = "quit (y saves first)",
+         .action = [](Target& t) { t.e.QuitEditor(); }},
+        {.keys = "sS",
+         .help = "save",
+         .action = [](Target& t) { t.e.SaveWorld(); },
+         .ends_pass = kGoesOn},
+        {.keys = "~",
+         .help = "repaint the screen",
+         .action = [](Target& t) { t.e.RepaintScreen(); },
+         .ends_pass = kGoesOn},
+        {.keys = "f",
+         .flag = &EditorState::Flashing,
+         .flag_value = 1,
+         .help = "blinking foreground on or off",
+         .action = [](Target& t) { SetFlashing(t, 0); }},
+        {.keys = "F",
+         .flag = &EditorState::Flashing,
+         .flag_value = 1,
+         .action = [](Target& t) { SetFlashing(t, 0); }},
+        {.keys = "f",
+         .flag = &EditorState::Flashing,
+         .flag_value = 0,
+         .action = [](Target& t) { SetFlashing(t, 1); }},
+        {.keys = "F",
+         .flag = &EditorState::Flashing,
+         .flag_value = 0,
+         .action = [](Target& t) { SetFlashing(t, 1); }},
 };
-
-// Where on the screen a mouse report falls.
-enum class MouseRegion { kAnywhere, kBoard, kPalette, kSwatches, kChart };
-
-struct MouseBinding {
-  States states;
-  MouseReport::Action action;  // kAnyAction: any
-  MouseRegion region;
-  MouseReport::Button button;  // kNone: any button
-  // slot: the pattern or colour under the pointer in the palette or the swatches.
-  void (*act)(ExtendedEditor&, const MouseReport&, int slot);
-};
-
-constexpr auto kAnyAction = static_cast<MouseReport::Action>(0);
 
 // Every row a report matches runs, in order. Elsewhere a click does nothing.
 constexpr MouseBinding kMouseMap[] = {
-    {kText, MouseReport::kPress, MouseRegion::kAnywhere, MouseReport::kNone,
-     [](ExtendedEditor& x, const MouseReport&, int) { x.LeaveTextMode(); }},
-    {kLines, MouseReport::kPress, MouseRegion::kAnywhere, MouseReport::kNone,
-     [](ExtendedEditor& x, const MouseReport&, int) { x.SplitStep(); }},
-    {kOnBoard, MouseReport::kPress, MouseRegion::kAnywhere, MouseReport::kNone,
-     [](ExtendedEditor& x, const MouseReport&, int) { x.EndDrag(); }},
-    {kOnBoard, MouseReport::kPress, MouseRegion::kBoard, MouseReport::kLeft,
-     [](ExtendedEditor& x, const MouseReport& r, int) { x.PressOnBoard(r.row, r.column); }},
-    {kOnBoard, MouseReport::kPress, MouseRegion::kPalette, MouseReport::kLeft,
-     [](ExtendedEditor& x, const MouseReport&, int slot) {
-       x.ChoosePattern(static_cast<float>(slot));
-     }},
-    {kOnBoard, MouseReport::kPress, MouseRegion::kSwatches, MouseReport::kLeft,
-     [](ExtendedEditor& x, const MouseReport&, int slot) { x.ChooseSwatchForeground(slot); }},
-    {kOnBoard, MouseReport::kPress, MouseRegion::kSwatches, MouseReport::kRight,
-     [](ExtendedEditor& x, const MouseReport&, int slot) {
-       x.ChooseBackground(static_cast<float>(slot));
-     }},
-    {kOnBoard, MouseReport::kDrag, MouseRegion::kAnywhere, MouseReport::kLeft,
-     [](ExtendedEditor& x, const MouseReport& r, int) { x.DragTo(r.row, r.column); }},
-    {kOnBoard, MouseReport::kRelease, MouseRegion::kAnywhere, MouseReport::kNone,
-     [](ExtendedEditor& x, const MouseReport&, int) { x.ReleaseMouse(); }},
-    {kChart, MouseReport::kPress, MouseRegion::kChart, MouseReport::kLeft,
-     [](ExtendedEditor& x, const MouseReport& r, int) { x.TakeChartCodeAt(r.row, r.column); }},
-    {kHelp, kAnyAction, MouseRegion::kAnywhere, MouseReport::kNone,
-     [](ExtendedEditor& x, const MouseReport&, int) { x.CloseOverlay(); }},
+    {.states = kText, .act = [](ExtendedEditor& x, const MouseReport&, int) { x.LeaveTextMode(); }},
+    {.states = kLines, .act = [](ExtendedEditor& x, const MouseReport&, int) { x.SplitStep(); }},
+    {.act = [](ExtendedEditor& x, const MouseReport&, int) { x.EndDrag(); }},
+    {.region = MouseRegion::kBoard,
+     .button = MouseReport::kLeft,
+     .label = "click a cell",
+     .help = "the cursor there (draw mode: places)",
+     .act = [](ExtendedEditor& x, const MouseReport& r, int) { x.PressOnBoard(r.row, r.column); }},
+    {.region = MouseRegion::kPalette,
+     .button = MouseReport::kLeft,
+     .label = "click an item",
+     .help = "choose that item of the palette",
+     .act = [](ExtendedEditor& x, const MouseReport&,
+               int slot) { x.ChoosePattern(static_cast<float>(slot)); }},
+    {.region = MouseRegion::kSwatches,
+     .button = MouseReport::kLeft,
+     .label = "click a colour",
+     .help = "the foreground; right button: background",
+     .act = [](ExtendedEditor& x, const MouseReport&,
+               int slot) { x.ChooseSwatchForeground(slot); }},
+    {.region = MouseRegion::kSwatches,
+     .button = MouseReport::kRight,
+     .act = [](ExtendedEditor& x, const MouseReport&,
+               int slot) { x.ChooseBackground(static_cast<float>(slot)); }},
+    {.action = MouseReport::kDrag,
+     .button = MouseReport::kLeft,
+     .label = "drag",
+     .help = "paint the item along the path, one step",
+     .act = [](ExtendedEditor& x, const MouseReport& r, int) { x.DragTo(r.row, r.column); }},
+    {.action = MouseReport::kRelease,
+     .act = [](ExtendedEditor& x, const MouseReport&, int) { x.ReleaseMouse(); }},
+    {.states = kChart,
+     .region = MouseRegion::kChart,
+     .button = MouseReport::kLeft,
+     .label = "click in chart",
+     .help = "take that character",
+     .act = [](ExtendedEditor& x, const MouseReport& r,
+               int) { x.TakeChartCodeAt(r.row, r.column); }},
+    {.states = kHelp,
+     .action = kAnyAction,
+     .label = "click in help",
+     .help = "back to the board",
+     .act = [](ExtendedEditor& x, const MouseReport&, int) { x.CloseOverlay(); }},
 };
 
 KeyState StateOf(const Target& t) {
@@ -374,15 +552,29 @@ void TakeExtendedKey(Target& t) {
   t.x->EndKey();
 }
 
+void ShowHelp(Target& t) {
+  t.x->ShowKeyHelp(KeyHelpLines(HelpOf::kExtendedMode, kOverlayIndent));
+}
+
 }  // namespace
+
+std::span<const KeyBinding> KeyRows() {
+  return kKeyMap;
+}
+
+std::span<const MouseBinding> MouseRows() {
+  return kMouseMap;
+}
+
+}  // namespace keys
 
 void InstallKeyMap(Editor& editor, ExtendedEditor* extended) {
   editor.TakeKeysWith([&editor, extended] {
-    Target target{editor, extended};
+    keys::Target target{editor, extended};
     if (extended == nullptr) {
-      TakeKey(target);
+      keys::TakeKey(target);
     } else {
-      TakeExtendedKey(target);
+      keys::TakeExtendedKey(target);
     }
   });
 }

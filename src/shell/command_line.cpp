@@ -15,6 +15,7 @@
 #include "files/byte_file.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_name.hpp"
+#include "files/system_calls.hpp"
 #include "shell/option_scan.hpp"
 
 #ifndef KVL_VERSION
@@ -59,6 +60,17 @@ void SetIce(StartOptions& options, bool ice) {
     options.import_ice = ice;
 }
 
+using Characters = StartOptions::Characters;
+
+// --utf8 and --cp437 each name the terminal's character set: only one can be right.
+void SetCharacters(StartOptions& options, Characters characters) {
+  if (options.characters != Characters::kLocale && options.characters != characters) {
+    options = UsageError("--utf8 and --cp437 exclude each other");
+    return;
+  }
+  options.characters = characters;
+}
+
 constexpr OptionRow kOptions[] = {
     {"extended", 'e', nullptr, "extended mode: undo, boards, blocks, fills, mouse, key help",
      [](StartOptions& options, const std::string&) { options.extended = true; }},
@@ -71,7 +83,7 @@ constexpr OptionRow kOptions[] = {
        else
          options = UsageError("--board takes 1 or 2, not " + n);
      }},
-    {"from", 0, "R,C", "with --import: the art's top-left cell; also --ice, --blink",
+    {"from", 0, "R,C", "with --import: the art's cell to take as the top-left one",
      [](StartOptions& options, const std::string& corner) {
        const auto comma = corner.find(',');
        const auto row =
@@ -85,15 +97,17 @@ constexpr OptionRow kOptions[] = {
          options = UsageError("--from takes ROW,COL (two numbers from 1 on), not " + corner);
        }
      }},
-    // Listed with --from.
-    {"ice", 0, nullptr, nullptr,
+    {"ice", 0, nullptr, "with --import: art without SAUCE blinks as bright backgrounds",
      [](StartOptions& options, const std::string&) { SetIce(options, true); }},
-    {"blink", 0, nullptr, nullptr,
+    {"blink", 0, nullptr, "with --import: art without SAUCE blinks (as it does unasked)",
      [](StartOptions& options, const std::string&) { SetIce(options, false); }},
-    {"help", 'h', nullptr, "show this help (-V, --version: the version) and exit",
+    {"utf8", 0, nullptr, "send UTF-8 whatever the locale's character set",
+     [](StartOptions& options, const std::string&) { SetCharacters(options, Characters::kUtf8); }},
+    {"cp437", 0, nullptr, "send code page 437 bytes (Linux console, SyncTERM)",
+     [](StartOptions& options, const std::string&) { SetCharacters(options, Characters::kCp437); }},
+    {"help", 'h', nullptr, "show this help and exit",
      [](StartOptions& options, const std::string&) { options.action = Action::kHelp; }},
-    // Listed with --help.
-    {"version", 'V', nullptr, nullptr,
+    {"version", 'V', nullptr, "show the version and exit",
      [](StartOptions& options, const std::string&) { options.action = Action::kVersion; }},
 };
 
@@ -190,7 +204,7 @@ std::optional<Refusal> EnterWorldFolder(const StartOptions& options) {
   const auto folded = FoldFileName(options.world_name.value_or("") + ".KVL");
   if (!options.world_name || !folded) return std::nullopt;
   struct stat info {};
-  if (stat(options.given.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+  if (sys::Stat(options.given.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     return Refusal{kNotAWorldStatus,
                    ShownPath(options.given) + " is " + KindOfFile(info.st_mode) + ", not a world"};
   const std::string folder = options.folder.empty() ? "." : options.folder;
@@ -203,39 +217,24 @@ std::optional<Refusal> EnterWorldFolder(const StartOptions& options) {
 }
 
 std::string UsageText() {
-  return "Usage: kvledit [-e [--import FILE [--board N]]] [WORLD]\n"
+  return "Usage: kvledit [-e [--import FILE [--board N]]] [--utf8 | --cp437] [WORLD]\n"
          "       kvledit --help | --version\n";
 }
 
-std::string HelpText() {
+std::string HelpText(const std::string& keys) {
   std::string text = UsageText();
   text +=
       "Edit a world in a terminal of at least 80 x 24. WORLD is a name (garden, 1 to 8\n"
       "characters, any case), a file name or a path (~/w/garden.kvl), or asked for.\n"
       "\n";
   for (const OptionRow& row : kOptions) {
-    if (row.help == nullptr) continue;
     std::string line = row.short_name != 0 ? std::string("  -") + row.short_name + ", " : "      ";
     line += std::string("--") + row.long_name +
             (row.value != nullptr ? std::string(" ") + row.value : "");
     line.resize(std::max<std::size_t>(line.size() + 2, 21), ' ');
     text += line + row.help + "\n";
   }
-  text +=
-      "\n"
-      "Keys:\n"
-      "  arrows     move the cursor over the 59 x 23 board\n"
-      "  Space      place the current item in the current colours\n"
-      "  Tab        draw mode on or off (every cursor move places the item)\n"
-      "  P / C / V  next item / next foreground colour / next background colour\n"
-      "  F / Z      blinking foreground on or off / move the player to the cursor\n"
-      "  X / S / ~  the player's character code (0 to 255) / save / repaint the screen\n"
-      "  Q          quit: y or Y and Enter saves first; any other answer does not\n"
-      "Letters work in either case; pastes run no key. With -e also B the other board,\n"
-      "U or Ctrl+Z undo, R or Ctrl+Y redo, I pick, H ? F1 all keys, Home End PgUp PgDn,\n"
-      "M select, K copy, G paste, L fill, Delete erase, O flood fill, W replace, A any\n"
-      "character, T type text, D box lines, the mouse, and pastes typed onto the board.\n";
-  return text;
+  return text + "\n" + keys;
 }
 
 std::string VersionText() {

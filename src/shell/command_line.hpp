@@ -30,6 +30,9 @@ struct StartOptions {
   // --from ROW,COL: the art's cell (1-based) that becomes the clipboard's top-left one.
   int import_from_row = 1;
   int import_from_column = 1;
+  // The terminal's character set: the locale's, or forced by --utf8 or --cp437.
+  enum class Characters { kLocale, kUtf8, kCp437 };
+  Characters characters = Characters::kLocale;
   // For kUsageError and kBadName: one line, without the program's name.
   std::string error;
 };
@@ -49,8 +52,8 @@ std::optional<Refusal> EnterWorldFolder(const StartOptions& options);
 
 // The short usage that follows a command-line error.
 std::string UsageText();
-// --help: the usage, the options and the keys, in one 80 x 24 screen.
-std::string HelpText();
+// --help: the usage, the options, then the key list given (the key map's).
+std::string HelpText(const std::string& keys);
 // --version.
 std::string VersionText();
 

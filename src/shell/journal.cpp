@@ -15,11 +15,15 @@
 #include <system_error>
 
 #include "base/fixed_text.hpp"
+#include "files/atomic_file.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_identity.hpp"
+#include "files/numbered_copy.hpp"
+#include "files/system_calls.hpp"
+#include "files/unique_fd.hpp"
+#include "files/whole_file.hpp"
 #include "format/world_format.hpp"
 #include "shell/recovery.hpp"
-#include "shell/safe_copy.hpp"
 
 namespace kvl {
 namespace {
@@ -29,7 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kMagic = "kvledit journal 1\n";
 constexpr std::string_view kSuffix = ".journal";
-constexpr std::string_view kUnfinished = ".new";  // a journal being written
 // At most one write a second while editing: a change waits for the second to pass.
 constexpr auto kWriteInterval = std::chrono::seconds(1);
 // A journal being written is left alone this long, even when its writer seems gone.
@@ -78,69 +81,54 @@ bool TakeText(std::string_view& bytes, std::string_view key, std::string& text, 
   return true;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+// The journal's file opened, locked (its writer is gone) and still under its name; invalid if
+// not. One that is no regular file, or that another user could have written, is refused
+// (refused says why) and never read.
+UniqueFd OpenForgotten(const fs::path& path, std::string& refused) {
+  OpenedFile opened = OpenToRead(path, true);
+  refused = opened.refused;
+  if (!opened.fd.valid()) return UniqueFd();
+  struct stat named {};
+  // A journal that was replaced or removed since the open is its writer's business.
+  if (sys::LockWhole(opened.fd.get(), LOCK_EX | LOCK_NB) != 0 || opened.info.st_nlink == 0 ||
+      sys::Lstat(path.c_str(), &named) != 0 || named.st_ino != opened.info.st_ino ||
+      named.st_dev != opened.info.st_dev)
+    return UniqueFd();
+  return std::move(opened.fd);
+}
+
+// Where the copy of a journal's edits may go: beside its world only where the world there is
+// the very file the journal was kept for, else in the state folder alone, and no tail nor mode
+// taken from a file the journal merely names.
+bool PlanJournalCopy(const JournalRecord& record, const fs::path& state, CopyPlan& plan) {
+  struct stat world {};
+  const bool same = sys::Stat(record.world.c_str(), &world) == 0 && S_ISREG(world.st_mode) &&
+                    world.st_dev == record.device && world.st_ino == record.inode;
+  if (same) return PlanCopy(record.world, plan);
+  if (!PlanCopy(state / record.world.filename(), {state}, plan)) return false;
+  plan.world[0] = '\0';
   return true;
 }
 
-void FlushFolder(const fs::path& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// The journal's file opened, locked (its writer is gone) and still under its name; -1 if not.
-int OpenForgotten(const fs::path& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat opened {
-  }, named{};
-  // A journal that was replaced or removed since the open is its writer's business.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-      opened.st_nlink == 0 || lstat(path.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
-      named.st_dev != opened.st_dev) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-std::optional<std::string> ReadAll(int fd) {
-  std::string bytes;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > kMaxJournalBytes) return std::nullopt;
-  }
-}
-
 std::optional<RecoveredJournal> Recover(const fs::path& path) {
-  const int fd = OpenForgotten(path);
-  if (fd < 0) return std::nullopt;
-  const std::optional<std::string> bytes = ReadAll(fd);
+  std::string refused;
+  const UniqueFd fd = OpenForgotten(path, refused);
+  if (!fd.valid()) {
+    if (refused.empty()) return std::nullopt;
+    RecoveredJournal told;
+    told.told = "the journal " + ShownPath(path) + " was left alone: " + refused;
+    told.brief = "Journal left alone: " + refused;
+    return told;
+  }
+  const std::optional<std::string> bytes = ReadAll(fd.get(), kMaxJournalBytes);
   const std::optional<JournalRecord> record = bytes ? ParseJournal(*bytes) : std::nullopt;
   RecoveredJournal told;
   if (!record) {
     // Set aside, so that it is reported once and not at every start.
     const fs::path aside = path.string() + ".damaged";
-    rename(path.c_str(), aside.c_str());
+    sys::Rename(path.c_str(), aside.c_str());
     told.told = "a damaged journal of an earlier run is in " + ShownPath(aside);
     told.brief = "Damaged journal: " + ShownPath(aside);
-    close(fd);
     return told;
   }
   const std::string world = ShownPath(record->world);
@@ -148,11 +136,11 @@ std::optional<RecoveredJournal> Recover(const fs::path& path) {
   char shown[CopyPlan::kPathSize];
   char copy[CopyPlan::kPathSize];
   const int error =
-      PlanCopy(record->world, plan)
+      PlanJournalCopy(*record, path.parent_path(), plan)
           ? WriteCopy(plan, record->image.data(), record->image.size(), shown, sizeof shown, copy)
           : ENAMETOOLONG;
   if (error == 0) {
-    unlink(path.c_str());
+    sys::Unlink(path.c_str());
     told.copy = copy;
     told.told = "the unsaved edits of an earlier run on " + world + " are in " + shown;
     told.brief = std::string("Unsaved edits of an earlier run are in ") + shown;
@@ -161,19 +149,27 @@ std::optional<RecoveredJournal> Recover(const fs::path& path) {
                 std::strerror(error) + "); they stay in " + ShownPath(path);
     told.brief = "Edits of an earlier run could not be kept: " + std::string(strerror(error));
   }
-  close(fd);
   return told;
 }
 
 // A journal write cut short: removed once it is old and nobody holds it.
 void RemoveUnfinished(const fs::path& path) {
-  std::error_code error;
-  const auto written = fs::last_write_time(path, error);
-  if (error || fs::file_time_type::clock::now() - written < kUnfinishedAge) return;
-  const int fd = OpenForgotten(path);
-  if (fd < 0) return;
-  unlink(path.c_str());
-  close(fd);
+  struct stat info {};
+  if (sys::Lstat(path.c_str(), &info) != 0) return;
+  const auto written = std::chrono::system_clock::time_point(
+      std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec));
+  if (std::chrono::system_clock::now() - written < kUnfinishedAge) return;
+  std::string refused;
+  const UniqueFd fd = OpenForgotten(path, refused);
+  if (fd.valid()) sys::Unlink(path.c_str());
+}
+
+// Whether name is that of a journal's temporary (see ReplaceFile).
+bool IsUnfinished(const std::string& name) {
+  constexpr std::size_t kRandom = 7;  // ".XXXXXX"
+  if (name.size() < 1 + kSuffix.size() + kRandom || name[0] != '.') return false;
+  const std::string journal = name.substr(1, name.size() - 1 - kRandom);
+  return EndsWith(journal, kSuffix) && IsTemporaryOf(name, journal);
 }
 
 }  // namespace
@@ -202,13 +198,12 @@ std::optional<JournalRecord> ParseJournal(std::string_view bytes) {
 }
 
 std::vector<RecoveredJournal> RecoverJournals(const fs::path& folder) {
+  std::vector<std::string> names;
+  sys::ListFolder(folder.c_str(), names);
   std::vector<fs::path> journals;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (EndsWith(name, kSuffix)) journals.push_back(entry.path());
-    if (EndsWith(name, std::string(kSuffix) + std::string(kUnfinished)))
-      RemoveUnfinished(entry.path());
+  for (const std::string& name : names) {
+    if (EndsWith(name, kSuffix)) journals.push_back(folder / name);
+    if (IsUnfinished(name)) RemoveUnfinished(folder / name);
   }
   std::sort(journals.begin(), journals.end());
   std::vector<RecoveredJournal> recovered;
@@ -219,7 +214,11 @@ std::vector<RecoveredJournal> RecoverJournals(const fs::path& folder) {
 }
 
 Journal::Journal(Editor& editor, std::optional<fs::path> folder)
-    : editor_(editor), folder_(std::move(folder)) {}
+    : editor_(editor), folder_(std::move(folder)) {
+  editor_.WhenEditingBegins([this] { Begin(); });
+  editor_.WhenKeyTaken([this] { AfterKey(); });
+  editor_.WhenSaved([this] { Saved(); });
+}
 
 Journal::~Journal() {
   Finish();
@@ -232,56 +231,62 @@ CellArray EditorState::*const kRecordArrays[] = {
     &EditorState::CellKind};
 constexpr std::size_t kRecordBytes[] = {kRecordChar, kRecordForeground, kRecordBackground,
                                         kRecordKind};
-// Cells compared at once before each of them is looked at.
-constexpr int kRun = 64;
 
 }  // namespace
 
 void Journal::MakeImage() {
-  image_ = editor_.WorldFileImage();
-  for (std::size_t k = 0; k < 4; ++k) snapshot_.records[k] = editor_.*kRecordArrays[k];
-  snapshot_.header = editor_.WorldHeader;
-  snapshot_.locked = editor_.WorldLocked;
-  snapshot_.values = editor_.HeaderValues;
+  std::string image = editor_.WorldFileImage();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    image_ = std::move(image);
+  }
+  header_ = {editor_.WorldHeader, editor_.WorldLocked, editor_.HeaderValues};
+  editor_.Changes().ForgetChanged();
 }
 
 bool Journal::Follow() {
-  if (snapshot_.header != editor_.WorldHeader || snapshot_.locked != editor_.WorldLocked ||
-      snapshot_.values != editor_.HeaderValues) {
+  touched_.clear();
+  if (header_ != Header{editor_.WorldHeader, editor_.WorldLocked, editor_.HeaderValues}) {
     MakeImage();
     return true;
   }
-  // A key changes a handful of cells: runs that are the same are passed over whole, and only
-  // the cells that changed are written into the image.
-  bool changed = false;
-  for (std::size_t k = 0; k < 4; ++k) {
-    const CellArray& now = editor_.*kRecordArrays[k];
-    CellArray& before = snapshot_.records[k];
-    if (std::memcmp(now.data(), before.data(), sizeof now) == 0) continue;
-    for (int first = 1; first <= kWorldCells; first += kRun) {
-      const int count = std::min(kRun, kWorldCells + 1 - first);
-      if (std::memcmp(&now[first], &before[first], sizeof(float) * count) == 0) continue;
-      for (int index = first; index < first + count; ++index) {
-        if (std::memcmp(&now[index], &before[index], sizeof(float)) == 0) continue;
-        const std::optional<std::uint8_t> byte = FileByte(now[index]);
-        if (!byte) {
-          MakeImage();  // raises the error a save would
-          return true;
-        }
-        image_[RecordOffset(index) + kRecordBytes[k]] = static_cast<char>(*byte);
-        before[index] = now[index];
-        changed = true;
+  WorldChanges& changes = editor_.Changes();
+  const std::vector<std::uint16_t>& changed = changes.Changed(editor_);
+  if (changed.empty()) return false;
+  std::array<char, 4> bytes{};
+  for (const std::uint16_t index : changed) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::optional<std::uint8_t> byte = FileByte((editor_.*kRecordArrays[k])[index]);
+      if (!byte) {
+        MakeImage();  // raises the error a save would
+        return true;
       }
+      bytes[k] = static_cast<char>(*byte);
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t k = 0; k < 4; ++k) image_[RecordOffset(index) + kRecordBytes[k]] = bytes[k];
   }
-  return changed;
+  touched_ = changed;
+  changes.ForgetChanged();
+  return true;
 }
 
-void Journal::Publish(const std::string& image) {
-  const int next = g_crash.current.load() == 0 ? 1 : 0;
-  std::memcpy(g_crash.image[next], image.data(), std::min(image.size(), kWorldFileLength));
-  g_crash.differs[next] = image != file_image_;
-  g_crash.current.store(next);
+// Both images are brought up to date in turn, the one a fault does not look at first, so that
+// the handler always finds a whole one.
+void Journal::Publish(bool whole) {
+  const bool differs = editor_.Changes().Differs(editor_);
+  const int current = g_crash.current.load();
+  for (const int buffer : {current == 0 ? 1 : 0, current == 0 ? 0 : 1}) {
+    if (whole || current < 0) {
+      std::memcpy(g_crash.image[buffer], image_.data(), std::min(image_.size(), kWorldFileLength));
+    } else {
+      for (const std::uint16_t index : touched_)
+        std::memcpy(g_crash.image[buffer] + RecordOffset(index),
+                    image_.data() + RecordOffset(index), kCellRecordSize);
+    }
+    g_crash.differs[buffer] = differs;
+    g_crash.current.store(buffer);
+  }
 }
 
 void Journal::Begin() {
@@ -292,13 +297,12 @@ void Journal::Begin() {
   } catch (const RuntimeError&) {
     return;  // a world that cannot be put into bytes cannot be kept either
   }
-  file_image_ = image_;
   const fs::path world = console.FilePath(kWorldFileNumber);
   std::error_code error;
   record_.world = fs::absolute(world, error);
   record_.writer = getpid();
   NoteWorldFile();
-  Publish(image_);
+  Publish(true);
   active_ = true;
   if (!PlanCopy(world, g_crash.plan)) return;
   g_crash.active = true;
@@ -307,7 +311,8 @@ void Journal::Begin() {
   const std::string base = world.filename().string() + "." + std::to_string(record_.writer);
   path_ = *folder_ / (base + std::string(kSuffix));
   // A journal of an earlier run under the same number that could not be kept stays as it is.
-  for (int number = 2; fs::exists(fs::symlink_status(path_, error)); ++number)
+  struct stat taken {};
+  for (int number = 2; sys::Lstat(path_.c_str(), &taken) == 0 || errno != ENOENT; ++number)
     path_ = *folder_ / (base + "." + std::to_string(number) + std::string(kSuffix));
   const std::string journal = path_.string();
   if (journal.size() < sizeof g_crash.journal)
@@ -326,17 +331,33 @@ void Journal::Begin() {
 // The world file's identity: a save that renames a new file into place changes it.
 void Journal::NoteWorldFile() {
   const FileIdentity& world = editor_.console().Identity(kWorldFileNumber);
+  std::lock_guard<std::mutex> lock(mutex_);
   record_.device = world.device;
   record_.inode = world.inode;
 }
 
-void Journal::Hand(bool write, JournalRecord record) {
+// A writer that rests after a write looks again when the rest is over: only an idle one is woken,
+// so a burst of keys wakes it at most once a write interval. A removal is not kept waiting.
+void Journal::Hand(Pending what) {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    pending_action_ = write ? Pending::kWrite : Pending::kRemove;
-    pending_ = std::move(record);
+    pending_action_ = what;
+    wake = idle_ || what == Pending::kRemove;
+    idle_ = false;
   }
-  wake_.notify_one();
+  if (wake) wake_.notify_one();
+}
+
+JournalRecord Journal::Record() const {
+  JournalRecord record = record_;
+  record.image = image_;
+  return record;
+}
+
+long Journal::WakeUps() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return wake_ups_;
 }
 
 void Journal::AfterKey() {
@@ -346,12 +367,9 @@ void Journal::AfterKey() {
   } catch (const RuntimeError&) {
     return;  // the last image that could be made stands
   }
-  Publish(image_);
+  Publish(touched_.empty());
   if (!writer_.joinable()) return;
-  JournalRecord record = record_;
-  record.image = image_;
-  const bool differs = image_ != file_image_;
-  Hand(differs, std::move(record));
+  Hand(editor_.Changes().Differs(editor_) ? Pending::kWrite : Pending::kRemove);
 }
 
 void Journal::Saved() {
@@ -361,87 +379,115 @@ void Journal::Saved() {
   } catch (const RuntimeError&) {
     return;
   }
-  file_image_ = image_;
   NoteWorldFile();
-  Publish(image_);
-  if (writer_.joinable()) Hand(false, {});
+  Publish(true);
+  if (writer_.joinable()) Hand(Pending::kRemove);
 }
 
 void Journal::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stop_) {
-    if (pending_action_ == Pending::kNothing) {
-      wake_.wait(lock);
-      continue;
-    }
-    if (pending_action_ == Pending::kWrite && Clock::now() < next_write_) {
-      wake_.wait_until(lock, next_write_);
+    const bool resting = Clock::now() < next_write_;
+    const bool due =
+        pending_action_ == Pending::kRemove || (pending_action_ == Pending::kWrite && !resting);
+    if (!due) {
+      idle_ = !resting;
+      if (resting) {
+        wake_.wait_until(lock, next_write_);
+      } else {
+        wake_.wait(lock);
+      }
+      idle_ = false;
+      ++wake_ups_;
       continue;
     }
     const Pending what = pending_action_;
-    const JournalRecord record = std::move(pending_);
     pending_action_ = Pending::kNothing;
-    lock.unlock();
     if (what == Pending::kWrite) {
+      const JournalRecord record = Record();
+      lock.unlock();
       Write(record);
+      lock.lock();
+      next_write_ = Clock::now() + kWriteInterval;
     } else {
+      lock.unlock();
       Remove();
+      lock.lock();
     }
-    lock.lock();
-    if (what == Pending::kWrite) next_write_ = Clock::now() + kWriteInterval;
   }
 }
 
-void Journal::Write(const JournalRecord& record) {
-  const std::string bytes = JournalBytes(record);
-  const fs::path unfinished = path_.string() + std::string(kUnfinished);
+bool Journal::Write(const JournalRecord& record) {
   MakeFolder(*folder_);
-  const int fd = open(unfinished.c_str(),
-                      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-  // Locked before the first byte: a journal whose lock can be taken has no writer any more.
-  const bool written = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && WriteAll(fd, bytes) &&
-                       fsync(fd) == 0 && rename(unfinished.c_str(), path_.c_str()) == 0;
-  if (!written) {
-    if (failure_.empty()) failure_ = FileFailure("write", unfinished, errno);
-    if (fd >= 0) {
-      unlink(unfinished.c_str());
-      close(fd);
-    }
-    return;
+  try {
+    // Locked before the first byte: a journal whose lock can be taken has no writer any more.
+    UniqueFd written = ReplaceFile(path_, JournalBytes(record), 0600, true, [](int fd) {
+      return sys::LockWhole(fd, LOCK_EX | LOCK_NB) == 0;
+    });
+    if (fd_ >= 0) sys::Close(fd_);
+    fd_ = written.Release();
+    return true;
+  } catch (const RuntimeError& error) {
+    if (failure_.empty()) failure_ = error.reason;
+    return false;
   }
-  FlushFolder(*folder_);
-  if (fd_ >= 0) close(fd_);
-  fd_ = fd;
 }
 
 void Journal::Remove() {
   if (fd_ < 0) return;
-  unlink(path_.c_str());
-  close(fd_);
+  sys::Unlink(path_.c_str());
+  sys::Close(fd_);
   fd_ = -1;
-  FlushFolder(*folder_);
+  SyncFolder(folder_->c_str());
 }
 
-std::string Journal::Finish(bool remove) {
+bool Journal::HeldBy(const std::vector<fs::path>& copies) const {
+  for (const fs::path& copy : copies) {
+    const UniqueFd fd(sys::Open(copy.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    std::string bytes(image_.size(), '\0');
+    if (fd.valid() &&
+        TransferAll(sys::Pread, fd.get(), bytes.data(), bytes.size(), 0) ==
+            static_cast<ssize_t>(bytes.size()) &&
+        bytes == image_)
+      return true;
+  }
+  return false;
+}
+
+std::string Journal::Finish(const std::vector<fs::path>& copies, bool discard) {
   if (finished_) return {};
   finished_ = true;
   g_crash.active = false;
-  if (writer_.joinable()) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-    writer_.join();
-    if (remove) {
-      Remove();
-    } else if (pending_action_ == Pending::kWrite) {
-      Write(pending_);
-    } else if (pending_action_ == Pending::kRemove) {
-      Remove();
-    }
+  if (!writer_.joinable()) return failure_.empty() ? std::string() : Failure();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
   }
-  if (failure_.empty()) return {};
+  wake_.notify_one();
+  writer_.join();
+  // The last key's change, if the run ended before it was followed.
+  try {
+    Follow();
+  } catch (const RuntimeError&) {
+    // The last image that could be made stands.
+  }
+  // The journal goes only where nothing of the edits goes with it.
+  if (discard || !editor_.Changes().Differs(editor_) || HeldBy(copies)) {
+    Remove();
+    return failure_.empty() ? std::string() : Failure();
+  }
+  if (Write(Record())) {
+    return "your edits stay in the journal " + ShownPath(path_) +
+           "; the next start makes a recovery copy of it";
+  }
+  if (fd_ >= 0) {
+    return "an earlier state of your edits stays in the journal " + ShownPath(path_) + " (" +
+           failure_ + ")";
+  }
+  return Failure();
+}
+
+std::string Journal::Failure() const {
   return "the journal of the unsaved edits could not always be written (" + failure_ + ")";
 }
 
@@ -454,7 +500,7 @@ void Journal::KeepOnCrash(char* note, std::size_t size) {
   note[0] = '\0';
   if (error == 0) {
     // The copy holds it all: the next start must not make another one.
-    if (g_crash.journal[0] != '\0') unlink(g_crash.journal);
+    if (g_crash.journal[0] != '\0') sys::Unlink(g_crash.journal);
     Append(note, size, "your edits are in ");
     Append(note, size, shown);
   } else {

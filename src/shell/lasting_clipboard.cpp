@@ -28,7 +28,9 @@ void LastingClipboard::Keep(const Clipboard& clipboard) {
   std::string failure;
   const std::optional<std::filesystem::path> path = ClipboardPath();
   if (!path) {
-    failure = "neither XDG_STATE_HOME nor HOME names a folder for it";
+    // A refused state folder was told as the run began.
+    failure = FindStateFolder().refused;
+    if (failure.empty()) failure = "neither XDG_STATE_HOME nor HOME names a folder for it";
   } else {
     try {
       MakeFolder(path->parent_path());

@@ -1,6 +1,7 @@
-// The recovery copy: where it goes, writing it safely, the world as editing began, and whether
-// memory holds more.
+// The recovery copy: where it goes, writing it safely, and when memory holds more than the file.
 #include "shell/recovery.hpp"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,9 +11,9 @@
 
 #include "files/file_errors.hpp"
 #include "files/spare_folders.hpp"
+#include "files/system_calls.hpp"
 #include "files/unique_fd.hpp"
 #include "format/world_format.hpp"
-#include "shell/safe_copy.hpp"
 
 namespace kvl {
 namespace {
@@ -44,14 +45,8 @@ bool EditingWorld(const Editor& editor) {
   return editor.LoadStatus == 1 && editor.WorldLocked == 0 && editor.CreatingWorld == 0;
 }
 
-std::vector<fs::path> RecoveryFolders(const fs::path& world) {
-  return SpareFolders(world);
-}
-
 fs::path RecoveryName(const fs::path& world, int number) {
-  std::string name = world.filename().string() + ".recovered";
-  if (number > 1) name += "." + std::to_string(number);
-  return name;
+  return NumberedName(world.filename().string() + std::string(kRecoverySuffix), number);
 }
 
 KeptCopy KeepCopy(Console& console, const std::string& image,
@@ -90,26 +85,17 @@ std::vector<fs::path> RecoveryCopies(const fs::path& world, const std::vector<fs
   const std::string first = RecoveryName(world, 1).string();
   std::vector<fs::path> copies;
   for (const fs::path& folder : folders) {
-    std::vector<std::pair<int, fs::path>> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind(first, 0) != 0) continue;
-      int number = 1;
-      if (name.size() > first.size()) {
-        const std::string rest = name.substr(first.size());
-        if (rest.size() < 2 || rest[0] != '.' || rest[1] == '0' ||
-            rest.find_first_not_of("0123456789", 1) != std::string::npos || rest.size() > 3)
-          continue;
-        number = std::stoi(rest.substr(1));
-        if (number < 2 || number > kMaxRecoveryCopies) continue;
-      }
-      std::error_code ignored;
-      if (entry.is_regular_file(ignored) && !entry.is_symlink(ignored))
-        found.emplace_back(number, entry.path());
+    std::vector<std::pair<int, std::string>> found;
+    std::vector<std::string> names;
+    sys::ListFolder(folder.c_str(), names);
+    for (const std::string& name : names) {
+      const std::optional<int> number = NumberOfCopy(name, first);
+      struct stat info {};
+      if (number && sys::Lstat((folder / name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        found.emplace_back(*number, name);
     }
     std::sort(found.begin(), found.end());
-    for (auto& [number, copy] : found) copies.push_back(folder / copy.filename());
+    for (auto& [number, name] : found) copies.push_back(folder / name);
   }
   return copies;
 }
@@ -125,49 +111,44 @@ std::string KeepAfterFailedSave(Editor& editor, fs::path& kept_path) {
     return KeptNote({{}, "a value of the world is out of range"});
   }
   const fs::path world = console.FilePath(kWorldFileNumber);
-  const KeptCopy kept = KeepCopy(console, image, RecoveryFolders(world));
+  const KeptCopy kept = KeepCopy(console, image, SpareFolders(world));
   kept_path = kept.path;
   return KeptNote(kept);
 }
 
 void TellRecoveryCopies(Console& console) {
   if (!console.IsOpen(kWorldFileNumber)) return;
+  // Editing never began on it, so its leftovers were not looked at yet.
+  ClearLeftovers(console, true);
   const fs::path world = console.FilePath(kWorldFileNumber);
   std::string names;
-  std::error_code ignored;
-  const std::vector<fs::path>& told = console.ToldFiles();
-  for (const fs::path& copy : RecoveryCopies(world, RecoveryFolders(world))) {
-    if (std::any_of(told.begin(), told.end(),
-                    [&](const fs::path& named) { return fs::equivalent(copy, named, ignored); }))
+  // The files earlier lines named, by device and inode: the same file under another path too.
+  std::vector<std::pair<dev_t, ino_t>> told;
+  for (const fs::path& named : console.ToldFiles()) {
+    struct stat info {};
+    if (sys::Stat(named.c_str(), &info) == 0) told.emplace_back(info.st_dev, info.st_ino);
+  }
+  for (const fs::path& copy : RecoveryCopies(world, SpareFolders(world))) {
+    struct stat info {};
+    if (sys::Stat(copy.c_str(), &info) == 0 &&
+        std::find(told.begin(), told.end(), std::make_pair(info.st_dev, info.st_ino)) != told.end())
       continue;
     names += (names.empty() ? "" : ", ") + ShownPath(copy);
   }
   if (!names.empty()) console.Tell("earlier recovery copies of " + ShownPath(world) + ": " + names);
 }
 
-void UnsavedWorld::NoteOpenedWorld() {
-  if (noted_ || !EditingWorld(editor_)) return;
-  try {
-    opened_file_ = editor_.console().FileContent(kWorldFileNumber, kWorldFileLength);
-    opened_image_ = editor_.WorldFileImage();
-    noted_ = true;
-  } catch (const RuntimeError&) {
-    // Without a note the file itself is the measure; the editor must not fail over this.
-  }
+UnsavedWorld::UnsavedWorld(Editor& editor) : editor_(editor) {
+  editor_.WhenEditingBegins([this] {
+    if (EditingWorld(editor_)) ClearLeftovers(editor_.console());
+  });
 }
 
 std::optional<KeptCopy> UnsavedWorld::WriteRecoveryCopy() {
-  if (!EditingWorld(editor_)) return std::nullopt;
-  Console& console = editor_.console();  // The world's part of the file decides; bytes past it are
-                                         // the same in file and copy.
-  const std::string file = console.FileContent(kWorldFileNumber, kWorldFileLength);
-  const std::string image = editor_.WorldFileImage();
-  // While the file still holds what was opened, only a change since opening counts; after a
-  // save (or any other writer) the file as loading would see it is the measure.
-  const bool changed = (noted_ && file == opened_file_) ? image != opened_image_
-                                                        : image != EncodeWorld(DecodeWorld(file));
-  if (!changed) return std::nullopt;
-  return KeepCopy(console, image, RecoveryFolders(console.FilePath(kWorldFileNumber)));
+  if (!EditingWorld(editor_) || !editor_.Changes().Differs(editor_)) return std::nullopt;
+  Console& console = editor_.console();
+  return KeepCopy(console, editor_.WorldFileImage(),
+                  SpareFolders(console.FilePath(kWorldFileNumber)));
 }
 
 bool UnsavedWorld::KeepUnsavedWorld(const std::string& cause) {

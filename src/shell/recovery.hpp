@@ -9,22 +9,18 @@
 #include <vector>
 
 #include "editor/editor.hpp"
+#include "files/numbered_copy.hpp"
 #include "files/spare_folders.hpp"
 
 namespace kvl {
-
-// Where copies of the world file at world may go, in order: its own folder, then the state
-// folder, then $TMPDIR (/tmp by default).
-std::vector<std::filesystem::path> RecoveryFolders(const std::filesystem::path& world);
 
 // Whether a world is being edited: in memory from the end of its first full redraw on; not at
 // the name prompt or the banner, not while a new world is being made, nor a refused locked one.
 bool EditingWorld(const Editor& editor);
 
 // The names a copy of world takes in a folder, in order: NAME.recovered, NAME.recovered.2, ...
-// up to kMaxRecoveryCopies (enough for years of crashes; past it the next folder is tried).
+// (see NumberedName).
 std::filesystem::path RecoveryName(const std::filesystem::path& world, int number);
-inline constexpr int kMaxRecoveryCopies = 99;
 
 struct KeptCopy {
   std::filesystem::path path;  // empty: no copy could be written
@@ -50,26 +46,31 @@ std::vector<std::filesystem::path> RecoveryCopies(
 // of a new blank world).
 std::string KeepAfterFailedSave(Editor& editor, std::filesystem::path& kept_path);
 
+// As editing of the open world begins (leftovers.cpp): removes the temporary files of its
+// interrupted saves and tells, for standard error, of spare copies an interrupted in-place save
+// left where the world is damaged or older than they are; those stay where they are. With
+// only_if_damaged, nothing is done for a world that is not damaged.
+void ClearLeftovers(Console& console, bool only_if_damaged = false);
+
 // Tells the console, for standard error, which other recovery copies of the open world exist
-// than those its earlier lines name.
+// than those its earlier lines name; for a world too damaged to edit, spare copies too (see
+// ClearLeftovers).
 void TellRecoveryCopies(Console& console);
 
-// The world of one editor as it stood when editing began, and the recovery copy of what
-// memory holds beyond it. The file alone cannot tell an untouched world from an edited one:
-// opening a world already changes it in memory (the player's cell takes the current colours,
-// a board without a start cell gets one).
+// The recovery copy of what memory holds beyond the world file, for one editor. Whether there
+// is anything to keep is the editor's WorldChanges to say: opening a world already changes it in
+// memory (the player's cell takes the current colours, a board without a start cell gets one),
+// so the file alone cannot tell an untouched world from an edited one.
 class UnsavedWorld {
  public:
-  explicit UnsavedWorld(Editor& editor) : editor_(editor) {}
-
-  // Notes the world in memory and in its file; called once editing begins, before any key of
-  // editing. A later call changes nothing.
-  void NoteOpenedWorld();
+  // Joined to the editor: as editing begins, the leftovers of interrupted saves are looked at
+  // (ClearLeftovers).
+  explicit UnsavedWorld(Editor& editor);
 
   // Writes the world file as a save would leave it (the world in memory, then any bytes the
   // file holds past the world's end) to a new recovery copy (see KeepCopy), when a world is
-  // being edited and holds changes that are neither in its file nor undone. Nothing when there
-  // is nothing to keep; throws RuntimeError when the world cannot be read or put into bytes.
+  // being edited and differs from its file. Nothing when there is nothing to keep; throws
+  // RuntimeError when the world cannot be put into bytes.
   std::optional<KeptCopy> WriteRecoveryCopy();
 
   // After a signal: keeps the unsaved world and tells the console, in one line that begins with
@@ -79,9 +80,6 @@ class UnsavedWorld {
 
  private:
   Editor& editor_;
-  bool noted_ = false;
-  std::string opened_file_;   // the world's part of the file when editing began
-  std::string opened_image_;  // the world in memory then
 };
 
 }  // namespace kvl

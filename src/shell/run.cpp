@@ -22,6 +22,7 @@ int Editor::Run() {
 }
 
 void Editor::EditingBegins() {
+  changes_.Match(*this);
   for (const auto& listener : editing_begins_) listener();
 }
 

@@ -1,6 +1,6 @@
 // Terminal input bytes as PC key texts: escape sequences taken whole, Alt and the modifier
-// keys as the PC's extended codes, UTF-8 characters as their code page 437 codes, and a
-// bracketed paste as one paste key text.
+// keys as the PC's extended codes, characters (UTF-8, or one byte each) as their code page 437
+// codes, and a bracketed paste as one paste key text.
 #pragma once
 
 #include <deque>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/utf8_reader.hpp"
+#include "terminal/character_reader.hpp"
 
 namespace kvl {
 
@@ -38,6 +38,12 @@ class KeyDecoder {
   explicit KeyDecoder(const std::vector<std::pair<std::string, std::string>>& terminal_keys = {},
                       bool mouse = false);
 
+  // Bytes above 127 are characters of one byte each, high's (UTF-8 until this is called).
+  void UseSingleBytes(const HighCharacters& high) {
+    typed_.UseSingleBytes(high);
+    pasted_.UseSingleBytes(high);
+  }
+
   // One byte read at time now (seconds on any clock that does not go back).
   void Feed(unsigned char byte, double now);
   // Ends, as it stands, a sequence whose next byte is overdue at time now.
@@ -64,12 +70,12 @@ class KeyDecoder {
   bool x10_ = false;          // the three bytes of an older mouse report are under way
   std::string sequence_;      // an escape sequence under way, from its Escape on
   bool alt_ = false;          // an extra Escape came first: Alt is held
-  Utf8Reader typed_;          // a typed character under way
+  CharacterReader typed_;     // a typed character under way
   bool pasting_ = false;      // between a paste's start and end markers
   std::string paste_;         // the paste's text so far
   std::size_t end_seen_ = 0;  // the bytes of the end marker come so far
   bool paste_cr_ = false;     // the paste's last byte was a carriage return
-  Utf8Reader pasted_;         // a pasted character under way
+  CharacterReader pasted_;    // a pasted character under way
   double last_byte_ = 0;
   std::deque<std::string> keys_;
 };

@@ -20,6 +20,8 @@
 #include <ctime>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "base/errors.hpp"
 #include "terminal/terminal_keys.hpp"
@@ -32,10 +34,13 @@ namespace {
 // Rows 1-24 are the editing screen; row 25 is never used, so it is shown only where it fits.
 constexpr int kNeededRows = kScreenRows - 1;
 
-// Glyphs are written as UTF-8; the locale says so to whatever else reads it.
-void UseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+// What says that the terminal was not sent UTF-8, and how to have it.
+std::string CharacterSetNote(const std::string& codeset, bool line_drawing) {
+  return "kvledit: the terminal's character set (" + codeset + ") is not UTF-8, so " +
+         (line_drawing ? "lines and blocks were drawn with its line-drawing set and other "
+                         "characters as ASCII look-alikes"
+                       : "characters beyond ASCII were shown as ASCII look-alikes") +
+         "; for every glyph use a UTF-8 locale (LANG=C.UTF-8) or kvledit --utf8\n";
 }
 
 int WaitMilliseconds(std::chrono::steady_clock::duration remaining) {
@@ -93,24 +98,31 @@ void WriteAll(const std::string& bytes) {
 
 }  // namespace
 
-Terminal::Terminal(bool mouse) {
+Terminal::Terminal(bool mouse, CharacterSetChoice characters) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("needs a terminal");
   }
   LoadTerminalType();
   tcgetattr(STDIN_FILENO, &saved_);
   raw_ = RawModes(saved_);
-  UseUtf8Locale();
+  std::setlocale(LC_ALL, "");
+  codeset_ = nl_langinfo(CODESET);
   tier_ = Tier();
-  painter_.emplace(ReadTerminalStrings(tier_));
+  painter_.emplace(ReadTerminalStrings(tier_, ChosenCharacterSet(characters)));
+  glyphs_ = painter_->Glyphs();
   // Keys are read and decoded here, so every sequence is taken whole, on top of the ones the
   // terminal description names for its keys. The keypad stays in its normal mode (its digits
   // are digits) and printing in the last column wraps, as the drawing expects.
   mouse = mouse && ReportsMouse();
   decoder_.emplace(TerminfoKeys(), mouse);
+  if (glyphs_.set() == CharacterSet::kLineDrawing) decoder_->UseSingleBytes(LocaleHighCharacters());
+  if (glyphs_.set() == CharacterSet::kCp437) decoder_->UseSingleBytes(Cp437HighCharacters());
+  // Some terminals draw lines only once their line-drawing set is enabled (enacs).
+  const std::string line_drawing = glyphs_.On().empty() ? "" : terminfo::String("enacs");
   enter_ = terminfo::String("smcup") + terminfo::String("rmkx") + terminfo::String("smam") +
-           terminfo::String("civis") + (mouse ? MouseOnBytes() : std::string()) + PasteOnBytes();
-  leave_ = RestoreBytes(mouse);
+           terminfo::String("civis") + line_drawing + (mouse ? MouseOnBytes() : std::string()) +
+           PasteOnBytes();
+  leave_ = glyphs_.Off() + RestoreBytes(mouse);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
   active_ = true;
   terminal_signals::Install(leave_, saved_);
@@ -134,12 +146,15 @@ void Terminal::Restore() {
   WriteAll(out);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
   terminal_signals::Disarm();
+  if (glyphs_.set() == CharacterSet::kLineDrawing) {
+    std::fputs(CharacterSetNote(codeset_, !glyphs_.On().empty()).c_str(), stderr);
+  }
 }
 
 void Terminal::Finish(const Page& last) {
   if (!active_) return;
   Restore();
-  WriteAll(NormalScreenImage(last, tier_));
+  WriteAll(NormalScreenImage(last, tier_, glyphs_));
 }
 
 bool Terminal::TooSmall() const {
@@ -159,8 +174,8 @@ void Terminal::Present(const Page& visible, const PageChanges& changed) {
 
 void Terminal::ShowTooSmall(std::string& out) {
   painter_->Clear(out);
-  // The message in the terminal's plain light grey on black.
-  out += terminfo::String("sgr0");
+  // The message in the terminal's plain light grey on black, out of the line-drawing set.
+  out += terminfo::String("sgr0") + glyphs_.Off();
   if (tier_ != ColourTier::kNone)
     out += terminfo::String("setaf", 7) + terminfo::String("setab", 0);
   char size[64];
@@ -196,15 +211,17 @@ void Terminal::CheckInterrupted() const {
   if (int signal = terminal_signals::Pending()) throw Interrupted{signal};
 }
 
-void Terminal::ReadSize() {
+// The window's size as the terminal reports it, or as its description gives it.
+std::pair<int, int> Terminal::WindowSize() const {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    lines_ = size.ws_row;
-    columns_ = size.ws_col;
-  } else {
-    lines_ = std::max(terminfo::Number("lines"), 1);
-    columns_ = std::max(terminfo::Number("cols"), 1);
+    return {size.ws_row, size.ws_col};
   }
+  return {std::max(terminfo::Number("lines"), 1), std::max(terminfo::Number("cols"), 1)};
+}
+
+void Terminal::ReadSize() {
+  std::tie(lines_, columns_) = WindowSize();
   painter_->SetSize(lines_, columns_);
 }
 
@@ -241,7 +258,9 @@ void Terminal::HandleSignals() {
   } else if (terminal_signals::TakeContinued()) {
     // Stopped and continued from outside: the shell may have changed the modes meanwhile.
     Resume();
-  } else if (terminal_signals::TakeResize()) {
+  } else if (terminal_signals::TakeResize() && WindowSize() != std::pair(lines_, columns_)) {
+    // A notice without a change of size (sent by hand, or the second of two) leaves the
+    // screen as it is.
     Repaint();
   }
 }

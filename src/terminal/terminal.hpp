@@ -6,9 +6,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/port.hpp"
 #include "console/screen.hpp"
+#include "terminal/glyph_set.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/terminal_colours.hpp"
 #include "terminal/terminal_painter.hpp"
@@ -20,8 +22,11 @@ class Terminal : public Port {
   // Enters full-screen mode on the controlling terminal (standard input and output);
   // throws std::runtime_error when there is none, or when its type is unknown or cannot
   // place the cursor. mouse: asks a terminal that reports the mouse for its reports, which
-  // then arrive as mouse key texts (console/port.hpp).
-  explicit Terminal(bool mouse = false);
+  // then arrive as mouse key texts (console/port.hpp). characters: the character set glyphs
+  // are sent and keys read in, the locale's unless forced; where the locale's is not UTF-8,
+  // one line on standard error says so once full-screen mode ends.
+  explicit Terminal(bool mouse = false,
+                    CharacterSetChoice characters = CharacterSetChoice::kLocale);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -45,6 +50,7 @@ class Terminal : public Port {
   void ShowTooSmall(std::string& out);
   bool TooSmall() const;
   void CheckInterrupted() const;
+  std::pair<int, int> WindowSize() const;
   void ReadSize();
   void Repaint();
   void Suspend();
@@ -54,6 +60,8 @@ class Terminal : public Port {
   int InputWait(int wait_ms, double now) const;
 
   ColourTier tier_ = ColourTier::kNone;
+  GlyphSet glyphs_;
+  std::string codeset_;  // the locale's character set, as nl_langinfo names it
   bool active_ = false;
   bool too_small_shown_ = false;
   int lines_ = kScreenRows;
@@ -71,9 +79,9 @@ class Terminal : public Port {
 };
 
 // The last page as terminal output for the normal screen: colours through terminfo, glyphs
-// in UTF-8, attributes reset before every line end. Trailing blank cells and rows are left
-// out; when rows were left out, a line end follows the last row so the prompt comes below.
-std::string NormalScreenImage(const Page& page, ColourTier tier);
+// as glyphs gives them, attributes reset before every line end. Trailing blank cells and rows are
+// left out; when rows were left out, a line end follows the last row so the prompt comes below.
+std::string NormalScreenImage(const Page& page, ColourTier tier, const GlyphSet& glyphs = {});
 
 // What brings the terminal back to its normal screen (attributes, mouse reports when they
 // were asked for, bracketed paste, keypad, cursor, screen), from terminfo with its padding

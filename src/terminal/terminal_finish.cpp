@@ -6,6 +6,7 @@
 
 #include "console/coloured_text.hpp"
 #include "terminal/terminal.hpp"
+#include "terminal/terminal_colours.hpp"
 #include "terminal/terminfo.hpp"
 
 namespace kvl {
@@ -13,9 +14,10 @@ namespace {
 
 using terminfo::String;
 
+// The look the painter gives the cell, a selection's reverse video included.
 std::string Switch(const Cell& cell, ColourTier tier, const std::string& reset) {
   std::string out = reset;
-  CellLook look = LookFor(tier, cell.foreground, cell.background);
+  const CellLook look = ShownLook(tier, cell);
   if (look.bold) out += String("bold");
   if (cell.blink) out += String("blink");
   if (look.foreground >= 0) out += String("setaf", look.foreground);
@@ -72,10 +74,25 @@ std::string RestoreBytes(bool mouse) {
          String("rmcup");
 }
 
-std::string NormalScreenImage(const Page& page, ColourTier tier) {
+std::string NormalScreenImage(const Page& page, ColourTier tier, const GlyphSet& glyphs) {
   const std::string reset = String("sgr0");
   TextDress dress;
-  dress.look = [&](const Cell& cell) { return Switch(cell, tier, reset); };
+  // In the line-drawing set only while its glyphs print; out of it before each row's first look
+  // (so the line ends and the prompt after the image never come in it).
+  bool line_drawing = false;
+  dress.look = [&](const Cell& cell) {
+    std::string out = line_drawing ? glyphs.Off() : std::string();
+    line_drawing = false;
+    return out + Switch(cell, tier, reset);
+  };
+  dress.glyph = [&](std::string& out, std::uint8_t code) {
+    const bool wanted = glyphs.LineDrawing(code);
+    if (wanted != line_drawing && !glyphs.EitherSet(code)) {
+      out += wanted ? glyphs.On() : glyphs.Off();
+      line_drawing = wanted;
+    }
+    out += glyphs.Bytes(code);
+  };
   // Reset first: a line end that scrolls paints the new row in the current background.
   dress.row_end = reset;
   dress.line_end = "\r\n";
@@ -85,10 +102,11 @@ std::string NormalScreenImage(const Page& page, ColourTier tier) {
   // Without an alternate screen the editing screen is still on view where the image would
   // start: clear it, so the last screen stands from the top as it did while editing.
   const std::string lead = String("rmcup").empty() ? String("clear") : std::string();
-  return lead + ColouredText(
-                    kScreenRows, kScreenColumns,
-                    [&](int row, int column) -> const Cell& { return page.At(row, column); },
-                    dress);
+  std::string image = ColouredText(
+      kScreenRows, kScreenColumns,
+      [&](int row, int column) -> const Cell& { return page.At(row, column); }, dress);
+  if (line_drawing) image += glyphs.Off();
+  return lead + image;
 }
 
 }  // namespace kvl

@@ -9,7 +9,6 @@
 #include <optional>
 #include <utility>
 
-#include "base/cp437.hpp"
 #include "terminal/terminfo.hpp"
 
 namespace kvl {
@@ -66,9 +65,11 @@ std::vector<std::string> Expanded(const char* name, int count) {
 
 }  // namespace
 
-TerminalStrings ReadTerminalStrings(ColourTier tier) {
+TerminalStrings ReadTerminalStrings(ColourTier tier, CharacterSet set) {
   TerminalStrings s;
   s.tier = tier;
+  s.glyphs =
+      GlyphSet(set, terminfo::String("acsc"), terminfo::String("smacs"), terminfo::String("rmacs"));
   s.auto_margins = terminfo::Flag("am");
   s.eats_newline = terminfo::Flag("xenl");
   s.erases_in_colour = terminfo::Flag("bce");
@@ -160,6 +161,10 @@ bool TerminalPainter::Erases(const Look& look) const {
 // otherwise erased to the terminal's default colours, each cell unknown.
 void TerminalPainter::EraseScreen(std::string& out) {
   out += strings_.attributes_off;
+  // After a clear (a resize, a return from a stop) the line-drawing set is known only where
+  // the reset switches it off.
+  shown_.line_drawing_known = false;
+  Switched(strings_.attributes_off);
   shown_.look = Look{};
   shown_.look_known = !strings_.attributes_off.empty();
   const Cell blank{};
@@ -186,6 +191,7 @@ void TerminalPainter::Forget() {
   shown_.known.reset();
   shown_.cursor_known = false;
   shown_.look_known = false;
+  shown_.line_drawing_known = false;
 }
 
 TerminalPainter::Look TerminalPainter::LookOf(const Cell& cell) const {
@@ -255,9 +261,40 @@ std::string TerminalPainter::LookChange(const Look& want) const {
 }
 
 void TerminalPainter::SetLook(const Look& want, std::string& out) {
-  out += LookChange(want);
+  const std::string change = LookChange(want);
+  Switched(change);
+  out += change;
   shown_.look = want;
   shown_.look_known = true;
+}
+
+// What sent did to the line-drawing set: a reset that switches it off (xterm's and the linux
+// console's sgr0 do) leaves it off.
+void TerminalPainter::Switched(const std::string& sent) {
+  const std::string& off = strings_.glyphs.Off();
+  if (!off.empty() && sent.find(off) != std::string::npos) {
+    shown_.line_drawing = false;
+    shown_.line_drawing_known = true;
+  }
+}
+
+// Whether printing code's glyph needs a switch into or out of the line-drawing set first.
+bool TerminalPainter::Switches(std::uint8_t code) const {
+  const GlyphSet& glyphs = strings_.glyphs;
+  return !glyphs.On().empty() && !glyphs.EitherSet(code) &&
+         (!shown_.line_drawing_known || shown_.line_drawing != glyphs.LineDrawing(code));
+}
+
+// Prints code's glyph, in or out of the line-drawing set as it needs.
+void TerminalPainter::PrintGlyph(std::uint8_t code, std::string& out) {
+  const GlyphSet& glyphs = strings_.glyphs;
+  const bool wanted = glyphs.LineDrawing(code);
+  if (Switches(code)) {
+    out += wanted ? glyphs.On() : glyphs.Off();
+    shown_.line_drawing = wanted;
+    shown_.line_drawing_known = true;
+  }
+  out += glyphs.Bytes(code);
 }
 
 // Whether the cells from..to-1 of row show what they hold in the current look, so printing
@@ -267,7 +304,10 @@ bool TerminalPainter::Rewritable(int row, int from, int to, std::string* glyphs)
   for (int column = from; column < to; ++column) {
     const int index = row * kScreenColumns + column;
     if (!shown_.known[index] || !(LookOf(shown_.cells[index]) == shown_.look)) return false;
-    AppendUtf8(*glyphs, Cp437ToUnicode(shown_.cells[index].code));
+    const std::uint8_t code = shown_.cells[index].code;
+    // Printed again only where that needs no switch of the line-drawing set.
+    if (Switches(code)) return false;
+    *glyphs += strings_.glyphs.Bytes(code);
   }
   return true;
 }
@@ -414,7 +454,7 @@ void TerminalPainter::DrawRun(const Page& page, const std::vector<int>& cells, S
     MoveTo(index / kScreenColumns, index % kScreenColumns, out);
     if (erase && !waits && Erase(page, index, out)) continue;
     SetLook(PrintedLook(cell), out);
-    AppendUtf8(out, Cp437ToUnicode(cell.code));
+    PrintGlyph(cell.code, out);
     shown_.cells[index] = cell;
     shown_.known.set(index);
     Advance();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/screen.hpp"
+#include "terminal/glyph_set.hpp"
 #include "terminal/terminal_colours.hpp"
 
 namespace kvl {
@@ -26,10 +27,11 @@ struct TerminalStrings {
   std::vector<std::string> left_by, right_by, down_by, up_by, to_column, to_row, erase_by;
   std::vector<std::string> to_cell;                 // row * kScreenColumns + column, 0-based
   std::vector<std::string> foreground, background;  // by terminal colour number
+  GlyphSet glyphs;                                  // what each code is sent as
 };
 
-// Reads them from the terminal description in use (setupterm).
-TerminalStrings ReadTerminalStrings(ColourTier tier);
+// Reads them from the terminal description in use (setupterm), its glyphs in set.
+TerminalStrings ReadTerminalStrings(ColourTier tier, CharacterSet set = CharacterSet::kUtf8);
 
 class TerminalPainter {
  public:
@@ -45,6 +47,8 @@ class TerminalPainter {
   // shows a blank page cell (light grey on black); elsewhere the cells are cleared to the
   // terminal's default colours, unknown, and all drawn by the next Update.
   void Clear(std::string& out);
+  const GlyphSet& Glyphs() const { return strings_.glyphs; }
+
   // What the terminal shows is no longer known (its screen was used by something else).
   void Forget();
 
@@ -79,6 +83,9 @@ class TerminalPainter {
     int row = 0, column = 0;    // 0-based
     bool look_known = false;
     Look look;
+    // Whether the terminal prints in its line-drawing set, where the glyphs use it.
+    bool line_drawing_known = false;
+    bool line_drawing = false;
   };
   // Of the cells an update writes (in page order), those from first to second.
   using Span = std::pair<std::size_t, std::size_t>;
@@ -92,6 +99,9 @@ class TerminalPainter {
   bool Erases(const Look& look) const;
   std::string LookChange(const Look& want) const;
   void SetLook(const Look& look, std::string& out);
+  void Switched(const std::string& sent);
+  bool Switches(std::uint8_t code) const;
+  void PrintGlyph(std::uint8_t code, std::string& out);
   std::optional<std::string> PathTo(int row, int column) const;
   void MoveTo(int row, int column, std::string& out);
   std::optional<std::string> Horizontal(int row, int from, int to) const;

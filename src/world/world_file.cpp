@@ -78,6 +78,7 @@ void Editor::SaveWorld() {
   // so a value out of range or a failing write leaves the old file exactly as it was.
   console_.CommitBytes(kWorldFileNumber, kFirstPosition, WorldFileImage(),
                        std::exchange(overwrite_changed_, false));
+  changes_.Match(*this);
   for (const auto& listener : saved_) listener();
   SaveStatus = 2;
   ShowStatus();

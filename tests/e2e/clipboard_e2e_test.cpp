@@ -10,12 +10,11 @@
 #include "support/pty_harness.hpp"
 #include "support/scoped_environment.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 #include "support/world_image.hpp"
 
 namespace kvl::test {
 namespace {
-
-constexpr milliseconds kPatience{10000};
 
 std::string Record(const std::string& file, int row, int column) {
   return file.substr(RecordOffset(CellIndex(1, row, column)), kCellRecordSize);

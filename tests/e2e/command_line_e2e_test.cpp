@@ -11,12 +11,12 @@
 #include "shell/command_line.hpp"
 #include "support/case_name.hpp"
 #include "support/pty_harness.hpp"
+#include "support/test_constants.hpp"
 #include "support/world_image.hpp"
 
 namespace kvl::test {
 namespace {
 
-constexpr milliseconds kPatience{10000};
 constexpr char kBannerEnd[] = "Press any key to start the KVL World Editor";
 
 std::string Read(const std::filesystem::path& path) {
@@ -146,8 +146,11 @@ TEST_P(AnswersWithoutATerminal, OnTheStandardStreams) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, AnswersWithoutATerminal,
     testing::Values(
-        StreamCase{
-            "Help", {"--help"}, 0, "Usage: kvledit [-e [--import FILE [--board N]]] [WORLD]\n", ""},
+        StreamCase{"Help",
+                   {"--help"},
+                   0,
+                   "Usage: kvledit [-e [--import FILE [--board N]]] [--utf8 | --cp437] [WORLD]\n",
+                   ""},
         StreamCase{"Version", {"--version"}, 0, "kvledit " KVL_VERSION "\n", ""},
         StreamCase{"UnknownOption",
                    {"--bogus", "garden"},

@@ -10,12 +10,11 @@
 #include "format/world_format.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
-constexpr milliseconds kPatience{10000};
-constexpr char32_t kCursorGlyph = U'\u253C';
 constexpr char32_t kDarkShade = U'\u2593';    // pattern 1, character 178
 constexpr char32_t kMediumShade = U'\u2592';  // pattern 2, character 177
 constexpr int kRow = 12;                      // the new world's start row; the cursor starts at 30

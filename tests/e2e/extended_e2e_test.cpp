@@ -8,11 +8,10 @@
 #include "format/world_format.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
-
-constexpr milliseconds kPatience{10000};
 
 std::string Record(const std::string& file, int board, int row, int column) {
   const std::size_t at = RecordOffset(CellIndex(board, row, column));
@@ -72,7 +71,7 @@ TEST_F(ExtendedInTerminal, TheMouseMovesTheCursorAndADragPaints) {
 
   session.Click(5, 10);
   ASSERT_TRUE(session.WaitForText(" Board 1  Row  5 Col 10", kPatience)) << session.ScreenText();
-  EXPECT_EQ(session.CellAt(5, 10).glyph, U'\u253C');  // the cursor glyph
+  EXPECT_EQ(session.CellAt(5, 10).glyph, kCursorGlyph);
   EXPECT_TRUE(file() == created);
 
   // Row 8 from column 3 to 6, then down to row 9: one step.

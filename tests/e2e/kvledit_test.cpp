@@ -5,11 +5,11 @@
 
 #include "e2e/e2e_support.hpp"
 #include "support/pty_harness.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
-constexpr milliseconds kPatience{10000};
 constexpr char kPrompt[] = "Name of World to create/edit";
 
 class Kvledit : public ::testing::Test {

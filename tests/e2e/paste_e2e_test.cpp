@@ -8,15 +8,13 @@
 #include "e2e/e2e_support.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
-constexpr milliseconds kPatience{10000};
-constexpr char32_t kCursorGlyph = U'\u253C';
 constexpr int kRow = 12;  // the new world's start row; the cursor starts at column 30
 constexpr int kColumn = 30;
-constexpr char kQuitQuestion[] = "Save Y/N (This is temporary)";
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
 

@@ -16,11 +16,11 @@
 #include "format/world_format.hpp"
 #include "support/case_name.hpp"
 #include "support/pty_harness.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
-constexpr milliseconds kPatience{10000};
 constexpr char32_t kPlayerGlyph = U'\u263B';  // the new world's player, character 2
 constexpr char32_t kItemGlyph = U'\u2593';    // pattern 1, character 178
 const std::string kBlankRecord("\x20\x0F\x00\x00", 4);

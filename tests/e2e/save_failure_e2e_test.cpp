@@ -12,13 +12,13 @@
 #include "e2e/e2e_support.hpp"
 #include "format/world_format.hpp"
 #include "support/pty_harness.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr milliseconds kPatience{10000};
 constexpr char32_t kPlayerGlyph = U'\u263B';
 constexpr char32_t kItemGlyph = U'\u2593';
 const std::string kItemRecord("\xB2\x0F\x01\x00", 4);

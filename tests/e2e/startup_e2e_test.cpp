@@ -6,11 +6,10 @@
 #include "e2e/e2e_support.hpp"
 #include "support/expected_screen.hpp"
 #include "support/pty_harness.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
-
-constexpr milliseconds kPatience{10000};
 
 // Cells that differ from the expected page as the terminal shows them: glyph, colours and
 // blinking; a blank only needs its background, its foreground cannot be seen.

@@ -9,14 +9,12 @@
 #include "format/world_format.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
-constexpr milliseconds kPatience{10000};
-constexpr char32_t kCursorGlyph = U'\u253C';
 constexpr int kRow = 12;  // the new world's start row; the cursor starts at column 30
-constexpr char kQuitQuestion[] = "Save Y/N (This is temporary)";
 
 ino_t Inode(const std::filesystem::path& file) {
   struct stat info {};

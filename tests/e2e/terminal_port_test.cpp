@@ -9,11 +9,10 @@
 #include "base/cp437.hpp"
 #include "e2e/e2e_support.hpp"
 #include "support/pty_harness.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
-
-constexpr milliseconds kPatience{10000};
 
 constexpr VTermKey Function(int n) {
   return static_cast<VTermKey>(VTERM_KEY_FUNCTION(n));
@@ -215,6 +214,26 @@ TEST_F(TerminalPort, SuspendGivesTheTerminalBackAndResumeTakesItAgain) {
   ExpectRestored();
 }
 
+// SIGSTOP cannot be caught: the terminal stays as it was while stopped, and on SIGCONT the
+// port takes it again (its modes may have changed meanwhile) and repaints the whole page.
+TEST_F(TerminalPort, ContinuedAfterAStopRepaintsThePage) {
+  Start("glyphs");
+  ASSERT_TRUE(session().WaitFor([&] { return session().CellAt(13, 32).glyph == U'X'; }, kPatience));
+  session().Pump(milliseconds(100));
+  const std::size_t before = session().BytesReceived();
+  session().Signal(SIGSTOP);
+  ASSERT_TRUE(session().WaitFor([&] { return Stopped(session().pid()); }, kPatience));
+  EXPECT_EQ(session().BytesReceived(), before);
+  session().Signal(SIGCONT);
+  // The 256 glyphs and 256 colour cells again (well over a thousand bytes), after a clear.
+  EXPECT_TRUE(session().WaitFor(
+      [&] {
+        return session().BytesReceived() > before + 1000 && session().CellAt(13, 32).glyph == U'X';
+      },
+      kPatience));
+  EXPECT_TRUE(session().AltScreen());
+}
+
 // A resource check, not a timing one: waiting for keys must sleep, not poll.
 TEST_F(TerminalPort, WaitingForKeysUsesNoCpu) {
   for (const char* mode : {"idle", "keys"}) {
@@ -249,7 +268,8 @@ TEST_F(TerminalPort, SmallWindowAsksForMoreRoomUntilResized) {
   EXPECT_TRUE(session().WaitFor([&] { return session().RowText(2) == "1: 121"; }, kPatience));
 }
 
-// A resize repaints the page whole, larger or after the too-small message alike.
+// A resize repaints the page whole, larger or after the too-small message alike; a notice
+// without a change of size repaints nothing.
 TEST_F(TerminalPort, ResizeRepaintsThePageWhole) {
   Start("glyphs");
   auto whole = [&] {
@@ -261,8 +281,15 @@ TEST_F(TerminalPort, ResizeRepaintsThePageWhole) {
     return session().CellAt(13, 32).glyph == U'X';
   };
   ASSERT_TRUE(session().WaitFor(whole, kPatience));
+  session().Pump(milliseconds(100));
+  std::size_t before = session().BytesReceived();
+  session().Signal(SIGWINCH);
+  session().Signal(SIGWINCH);
+  session().Pump(milliseconds(200));
+  EXPECT_EQ(session().BytesReceived(), before) << "a notice of the same size repainted";
   session().Resize(30, 100);
   session().Pump(milliseconds(200));
+  EXPECT_GT(session().BytesReceived(), before + 1000) << "a new size repainted nothing";
   EXPECT_TRUE(session().WaitFor(whole, kPatience)) << session().ScreenText();
   session().Resize(20, 60);
   ASSERT_TRUE(session().WaitForText("80 columns and 24 rows.", kPatience));

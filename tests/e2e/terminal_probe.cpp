@@ -4,6 +4,7 @@
 //   terminal_probe keys    row 2 shows each key's codes as "<count>: <code> <code>"; q ends
 //   terminal_probe idle    waits in short timed waits, as the editor's blink loop does; q ends
 //   terminal_probe bench   c changes one cell, f changes every cell; q ends
+// A second argument, --utf8 or --cp437, forces the terminal's character set as kvledit's do.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -102,7 +103,10 @@ int Bench(kvl::Terminal& terminal) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  kvl::Terminal terminal;
+  const std::string characters = argc > 2 ? argv[2] : "";
+  kvl::Terminal terminal(false, characters == "--utf8"    ? kvl::CharacterSetChoice::kUtf8
+                                : characters == "--cp437" ? kvl::CharacterSetChoice::kCp437
+                                                          : kvl::CharacterSetChoice::kLocale);
   try {
     if (mode == "glyphs") return Glyphs(terminal);
     if (mode == "keys") return Keys(terminal);

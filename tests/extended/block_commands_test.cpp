@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "support/editing_session.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
-const std::string kDelete("\0S", 2);
 const std::string kEscape("\x1b");
 
 // The reversed cells of a page as the block they make up, "top,left-bottom,right", or "none";

@@ -8,13 +8,13 @@
 #include "editor/history.hpp"
 #include "extended/blocks.hpp"
 #include "support/editing_session.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
 const std::string kCtrlZ("\x1A");
 const std::string kCtrlY("\x19");
-const std::string kDelete("\0S", 2);
 // A drag with the left button on board 1 from row 14, column 30 to column 33.
 const std::string kPress = MouseKeyText({MouseReport::kPress, MouseReport::kLeft, 14, 30});
 const std::string kDrag = MouseKeyText({MouseReport::kDrag, MouseReport::kLeft, 14, 33});
@@ -101,6 +101,8 @@ TEST(History, ManyWholeBoardFillsStayWithinTheBoundDroppingTheOldest) {
   EditorState state;
   History history(kLimit);
   history.Start(state);
+  WorldChanges file;
+  file.Match(state);
   const Block board{1, 1, kBoardRows, kBoardColumns};
   std::vector<CellArray> after_fill;
   for (int n = 0; n < kFills; ++n) {
@@ -120,7 +122,7 @@ TEST(History, ManyWholeBoardFillsStayWithinTheBoundDroppingTheOldest) {
   while (history.Undo(state) != nullptr) {
   }
   EXPECT_EQ(state.CellChar, after_fill[kFills - kept - 1]);
-  EXPECT_TRUE(history.Modified(state));
+  EXPECT_TRUE(file.Differs(state));
   while (history.Redo(state) != nullptr) {
   }
   EXPECT_EQ(state.CellChar, after_fill.back());
@@ -277,10 +279,11 @@ TEST(KeyHelp, ShowsEveryKeyAndAnyKeyGoesBack) {
     ExtendedSession help;
     help.Keys({" ", kRight, key});
     help.Run();
-    EXPECT_EQ(RowText(help.Screen(), 1, 1, 59), " Keys" + std::string(54, ' '));
+    EXPECT_EQ(RowText(help.Screen(), 1, 1, 59).rfind(" Keys, page 1 of ", 0), 0u);
     EXPECT_EQ(RowText(help.Screen(), 2, 60, 80), RowText(before.Screen(), 2, 60, 80));
-    EXPECT_NE(PageText(help.Screen()).find("undo (or Ctrl+Z)"), std::string::npos);
-    // The key that ends the help is not acted on: X would ask for a code, Space place.
+    EXPECT_NE(PageText(help.Screen()).find("undo the last change"), std::string::npos);
+    // The key that ends the help is not acted on: X would ask for a code; Space turns the
+    // page and places nothing.
     ExtendedSession back;
     back.Keys({" ", kRight, key, "x"});
     back.Run();

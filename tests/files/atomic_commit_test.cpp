@@ -190,8 +190,8 @@ TEST_F(ConsoleTest, SavePaths) {
       {"InPlaceWhereTheFolderRefusesNewFiles",
        [](const TempDir& d) { chmod(d.path().c_str(), 0555); }, 0, "new", false},
       {"InPlaceForASecondHardLink",
-       [](const TempDir& d) { link((d / "W.KVL").c_str(), (d / "OTHER").c_str()); }, 0, "new",
-       false},
+       [](const TempDir& d) { ASSERT_EQ(link((d / "W.KVL").c_str(), (d / "OTHER").c_str()), 0); },
+       0, "new", false},
       {"RefusedWhenTheWorldTurnedReadOnly",
        [](const TempDir& d) { chmod((d / "W.KVL").c_str(), 0444); }, 70, "old", false},
   };

@@ -67,7 +67,7 @@ TEST_F(ConsoleTest, OpeningAndLoadingReadTheFileOnce) {
   console.ReadBytes(FileNumber{1}, 1, first);
   console.ReadBytes(FileNumber{1}, 1, whole);
   console.ReadBytes(FileNumber{1}, 10870, past);
-  EXPECT_EQ(sys::CallsMade(), 2);  // one read, and the one that finds the end of the file
+  EXPECT_EQ(sys::CallsMade(), 1);  // one read: its length was known from the open
   EXPECT_EQ(first + whole.substr(10860) + past,
             "w" + std::string(9, 'w') + std::string("tail\0\0\0\0", 8));
   dir.Write("F.KVL", "other");  // in place: the same file, written by another program

@@ -91,7 +91,7 @@ TEST(ClipboardFile, WrittenInOneStepAndReadBack) {
 
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
-  EXPECT_NE(ReadClipboardFile(path).problem.find("cannot read"), std::string::npos);
+  EXPECT_EQ(ReadClipboardFile(path).problem, "a folder, not a file");
   try {
     WriteClipboardFile(dir.path() / "none" / "clipboard", kBlock);
     ADD_FAILURE() << "wrote into a missing folder";

@@ -39,7 +39,9 @@ expect 'GARDEN.KVL|Moat.Kvl|castle.kvl|my world.KVL|old.kvl|worlds' _kvledit kvl
 expect 'my world.KVL' _kvledit kvledit m
 expect 'worlds/CAVE.kvl' _kvledit kvledit worlds/
 expect '--extended' _kvledit kvledit --e
-expect '--board|--extended|--help|--import|--version|-V|-e|-h|-i' _kvledit kvledit -
+expect '--board|--cp437|--extended|--help|--import|--utf8|--version|-V|-e|-h|-i' _kvledit kvledit -
+expect '--utf8' _kvledit kvledit --u
+expect 'GARDEN.KVL' _kvledit kvledit --cp437 G
 # After --import any file; its value and --board's are no world.
 expect 'notes.txt' _kvledit kvledit -e --import n
 expect 'notes.txt' _kvledit kvledit -ei n

@@ -4,43 +4,33 @@
 set -euo pipefail
 build="$1"
 version="$2"
-for tool in dpkg-deb dpkg-shlibdeps; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is missing, so no Debian package can be made here"
-    exit 77
-  fi
-done
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=make_packages.sh
+source "$(dirname "$0")/make_packages.sh"
+make_packages "$build"
 failures=0
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
 
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  exit 1
-fi
 made="$(cd "$work" && printf '%s ' ./*.deb)"
 arch="$(dpkg --print-architecture)"
 [[ $made == "./kvledit_${version}_$arch.deb ./kvlrender_${version}_$arch.deb " ]] ||
   fail "cpack made '$made'"
 
-# check PACKAGE FILES NEEDS [AVOIDS]: the package's files (not its folders) and fields; its
+# check PACKAGE SECTION FILES NEEDS [AVOIDS]: the package's files (not its folders) and fields; its
 # Depends, computed from the shared libraries, must match each pattern of NEEDS (grep -E,
 # separated by spaces) and not AVOIDS.
 check() {
-  local package="$1" want_files="$2" needs="$3" avoids="${4:-}"
+  local package="$1" section="$2" want_files="$3" needs="$4" avoids="${5:-}"
   local deb="$work/${package}_${version}_$arch.deb"
   [[ -f $deb ]] || return 0
   local files
   files="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort | paste -sd ' ')"
   [[ $files == "$want_files" ]] || fail "$package holds '$files', want '$want_files'"
   local field name want got
-  for field in Package="$package" Version="$version" Section=games \
-    Maintainer="kvledit developers" Architecture="$arch"; do
+  for field in Package="$package" Version="$version" Section="$section" \
+    Maintainer="kvledit developers <kvledit@example.org>" Architecture="$arch"; do
     name="${field%%=*}"
     want="${field#*=}"
     got="$(dpkg-deb -f "$deb" "$name")"
@@ -59,11 +49,12 @@ check() {
   fi
 }
 share=./usr/share
-check kvledit "./usr/bin/kvledit $share/bash-completion/completions/kvledit\
- $share/doc/kvledit/copyright $share/man/man1/kvledit.1" 'libtinfo6|libncursesw6 libvterm0' \
-  'libgd|libansilove'
-check kvlrender "./usr/bin/kvlrender $share/bash-completion/completions/kvlrender\
- $share/doc/kvlrender/copyright $share/man/man1/kvlrender.1" 'libansilove1'
+check kvledit editors "./usr/bin/kvledit $share/bash-completion/completions/kvledit\
+ $share/doc/kvledit/changelog.gz $share/doc/kvledit/copyright $share/man/man1/kvledit.1.gz" \
+  'libtinfo6|libncursesw6 libvterm0' 'libgd|libansilove'
+check kvlrender graphics "./usr/bin/kvlrender $share/bash-completion/completions/kvlrender\
+ $share/doc/kvlrender/changelog.gz $share/doc/kvlrender/copyright\
+ $share/man/man1/kvlrender.1.gz" 'libansilove1'
 
 # Installed one component at a time (so the build folder's own install_manifest.txt stays) and
 # undone again: nothing is left but the folders every prefix has, empty.

@@ -39,6 +39,15 @@ TEST(CommandLine, RefusesCommandLinesThatMakeNoSense) {
       {"W.KVL", "--text", "--info"},
       {"W.KVL", "--text", "--board", "2"},
       {"W.KVL", "--text", "--screen"},
+      {"W.KVL", "-o", "a.jpg"},
+      {"W.KVL", "-o", "a.jpg", "--to", "png"},
+      {"W.KVL", "-o", "a.ans", "--to", "bin"},
+      {"W.KVL", "-o", "no-ending"},
+      {"W.KVL", "--to", "kvl"},
+      {"W.KVL", "--to", "gif"},
+      {"W.KVL", "-o", "a.png", "--force"},
+      {"W.KVL", "-o", "a.kvl", "--screen"},
+      {"W.KVL", "--to", "txt", "--info"},
   };
   for (const auto& args : cases) {
     std::string line;
@@ -52,20 +61,40 @@ TEST(CommandLine, RefusesCommandLinesThatMakeNoSense) {
   }
 }
 
+TEST(CommandLine, TakesTheFormFromTheEndingInEitherCaseOrFromTo) {
+  struct Case {
+    std::vector<std::string> args;
+    Form form;
+    std::string output;
+  };
+  for (const Case& c : {Case{{"W.KVL", "-o", "A.ANS"}, Form::kAns, "A.ANS"},
+                        Case{{"W.KVL", "-o", "a.Bin"}, Form::kBin, "a.Bin"},
+                        Case{{"W.KVL", "-o", "x.xp", "--to", "xp"}, Form::kXp, "x.xp"},
+                        Case{{"W.KVL", "-o", "plain", "--to", "txt"}, Form::kTxt, "plain"},
+                        Case{{"W.KVL", "--to", "ans"}, Form::kAns, "-"},
+                        Case{{"W.KVL", "-o", "-"}, Form::kPng, "-"},
+                        Case{{"W.KVL", "-o", "N.KVL", "--force"}, Form::kKvl, "N.KVL"},
+                        Case{{"W.KVL", "--ansi"}, Form::kAnsi, "-"}}) {
+    const Options options = ParseOptions(c.args);
+    EXPECT_EQ(options.form, c.form) << c.args[2];
+    EXPECT_EQ(options.output, c.output) << c.args[2];
+  }
+}
+
 TEST(CommandLine, ReadsBoardScreenAndOddFileNames) {
   const Options board2 = ParseOptions({"--board", "2", "--ansi", "my world.kvl"});
   EXPECT_EQ(board2.action, Action::kAnsi);
   EXPECT_EQ(board2.board, 2);
   EXPECT_EQ(board2.world, "my world.kvl");
   const Options screen = ParseOptions({"-o", "-", "--screen", "--", "-dash.kvl"});
-  EXPECT_EQ(screen.action, Action::kPng);
+  EXPECT_EQ(screen.action, Action::kConvert);
   EXPECT_EQ(screen.output, "-");
   EXPECT_TRUE(screen.screen);
   EXPECT_FALSE(screen.extended);
   EXPECT_TRUE(ParseOptions({"W.KVL", "--ansi", "--screen", "--extended"}).extended);
   EXPECT_EQ(screen.world, "-dash.kvl");
   const Options joined = ParseOptions({"--output=b.png", "w.kvl", "--board=2"});
-  EXPECT_EQ(joined.action, Action::kPng);
+  EXPECT_EQ(joined.action, Action::kConvert);
   EXPECT_EQ(joined.output, "b.png");
   EXPECT_EQ(joined.board, 2);
   EXPECT_EQ(joined.world, "w.kvl");
@@ -80,6 +109,7 @@ class CommandRun : public ::testing::Test {
     dir.Write("noplayer.kvl", WorldImage().Bytes());
     dir.Write("empty.kvl", "");
     std::filesystem::create_directory(dir / "folder.kvl");
+    std::filesystem::create_directory(dir / "folder.png");
   }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   int Run(std::vector<std::string> args) {
@@ -117,7 +147,7 @@ TEST_F(CommandRun, ExitStatusesAndMessages) {
       {{Path("good world.kvl"), "-o", Path("good world.kvl")},
        kExitOutput,
        "",
-       "is the world file itself"},
+       "is the file converted itself"},
       {{Path("good world.kvl"), "-o", Path("no/such/folder.png")},
        kExitOutput,
        "",
@@ -125,8 +155,12 @@ TEST_F(CommandRun, ExitStatusesAndMessages) {
       {{Path("good world.kvl"), "-o", Path("folder.kvl")},
        kExitOutput,
        "",
-       "folder.kvl: cannot write the picture: Is a directory"},
-      {{Path("good world.kvl"), "-o", "/dev/full"},
+       "folder.kvl: exists already; --force replaces it"},
+      {{Path("good world.kvl"), "-o", Path("folder.png")},
+       kExitOutput,
+       "",
+       "folder.png: cannot write the picture: Is a directory"},
+      {{Path("good world.kvl"), "-o", "/dev/full", "--to", "png"},
        kExitOutput,
        "",
        "/dev/full: cannot write the picture: No space left on device"},
@@ -224,7 +258,7 @@ TEST_F(CommandRun, RefusesToWritePngToATerminal) {
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
   const std::string terminal = ptsname(master);
-  EXPECT_EQ(Run({Path("good world.kvl"), "-o", terminal}), kExitOutput);
+  EXPECT_EQ(Run({Path("good world.kvl"), "-o", terminal, "--to", "png"}), kExitOutput);
   EXPECT_NE(err.str().find(terminal + ": a PNG picture is not written to a terminal"),
             std::string::npos)
       << err.str();

@@ -40,23 +40,43 @@ WorldImage Crafted() {
 
 TEST(WorldText, EachBoardAsRowsOfGlyphsColoursAndKinds) {
   const std::vector<std::string> lines = Lines(WorldText(Bytes(Crafted())));
-  ASSERT_EQ(lines.size(), 1u + 2 * (3 + 2 * 23) + 2);
+  ASSERT_EQ(lines.size(), 1u + 2 * (3 + 2 + 2 * 23) + 2);
   EXPECT_EQ(lines[0],
             "World 10869 bytes, header \"DIFF    \", lock flag \"U\", header values 0 0 0 0");
-  EXPECT_EQ(lines[1], "Board 1 glyphs");
-  EXPECT_EQ(lines[2], " 1 |" + std::string(59, ' ') + "|");
-  EXPECT_EQ(lines[3], " 2 |\u263A A" + std::string(55, ' ') + "\u2592|");
-  EXPECT_EQ(lines[25], "Board 1 colours (foreground and background 0-f; a foreground g-v blinks)");
-  std::string colours;
-  for (int column = 1; column <= 59; ++column) colours += "f0";
-  EXPECT_EQ(lines[26], " 1 |" + colours + "|");
-  EXPECT_EQ(lines[27], " 2 |e1f0k9" + colours.substr(6, 110) + "v0|");
-  EXPECT_EQ(lines[49], "Board 1 kinds (1 is the player's start)");
-  EXPECT_EQ(lines[50], "  row 2 column 59: kind 1");
-  EXPECT_EQ(lines[51], "Board 2 glyphs");
-  EXPECT_EQ(lines[99], "Board 2 kinds (1 is the player's start)");
-  EXPECT_EQ(lines[100], "  row 23 column 1: kind 7");
-  EXPECT_EQ(Lines(WorldText(Bytes(WorldImage(kvl::test::kBlankCell))))[50], "  none");
+  EXPECT_EQ(lines[1], "Board 1 glyphs (0 as \u2400, space as \u2423, 255 as \u237D)");
+  EXPECT_EQ(lines[2], "   |.........1.........2.........3.........4.........5.........|");
+  std::string spaces;
+  for (int column = 1; column <= 59; ++column) spaces += "\u2423";
+  EXPECT_EQ(lines[3], " 1 |" + spaces + "|");
+  EXPECT_EQ(lines[4], " 2 |\u263A\u2423A" + spaces.substr(0, 55 * 3) + "\u2592|");
+  EXPECT_EQ(lines[26], "Board 1 colours (foreground and background 0-f; a foreground g-v blinks)");
+  EXPECT_EQ(lines[27],
+            "   |1................... 11.................. 21.................. "
+            "31.................. 41.................. 51................|");
+  const std::string ten = "f0f0f0f0f0f0f0f0f0f0";
+  const std::string colours =
+      ten + " " + ten + " " + ten + " " + ten + " " + ten + " " + ten.substr(0, 18);
+  EXPECT_EQ(lines[28], " 1 |" + colours + "|");
+  EXPECT_EQ(lines[29], " 2 |e1f0k9" + colours.substr(6, colours.size() - 8) + "v0|");
+  EXPECT_EQ(lines[51], "Board 1 kinds (1 is the player's start)");
+  EXPECT_EQ(lines[52], "  row 2 column 59: kind 1");
+  EXPECT_EQ(lines[53].substr(0, 14), "Board 2 glyphs");
+  EXPECT_EQ(lines[103], "Board 2 kinds (1 is the player's start)");
+  EXPECT_EQ(lines[104], "  row 23 column 1: kind 7");
+  EXPECT_EQ(Lines(WorldText(Bytes(WorldImage(kvl::test::kBlankCell))))[52], "  none");
+}
+
+// The codes that draw nothing each have a mark: a change between them changes the line.
+TEST(WorldText, BlankGlyphsAreToldApart) {
+  const auto row_of = [](std::uint8_t code) {
+    return Lines(
+        WorldText(Bytes(WorldImage(kvl::test::kBlankCell).Cell(1, 1, 1, {code, 15, 0, 0}))))[3];
+  };
+  EXPECT_NE(row_of(0), row_of(32));
+  EXPECT_NE(row_of(32), row_of(255));
+  EXPECT_NE(row_of(0), row_of(255));
+  EXPECT_EQ(row_of(0).substr(4, 3), "\u2400");
+  EXPECT_EQ(row_of(255).substr(4, 3), "\u237D");
 }
 
 // One cell changed is one line of glyphs and one of colours, each naming its row.

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "keys/key_map.hpp"
 #include "support/case_name.hpp"
 
 namespace kvl {
@@ -223,15 +224,37 @@ TEST(CommandLineImport, TakesTheCornerAndTheBlinkBit) {
               std::string("--from takes ROW,COL (two numbers from 1 on), not ") + corner);
 }
 
-TEST(CommandLineHelp, FitsOneScreenAndNamesEveryOption) {
-  const std::string help = HelpText();
+// --utf8 and --cp437 force the terminal's character set; naming both is an error, as they
+// cannot both be right.
+TEST(CommandLineCharacters, OneSetAtMost) {
+  using Characters = StartOptions::Characters;
+  const struct {
+    std::vector<std::string> args;
+    Characters characters;
+    std::string error;
+  } cases[] = {
+      {{"garden"}, Characters::kLocale, ""},
+      {{"--utf8", "garden"}, Characters::kUtf8, ""},
+      {{"-e", "--cp437"}, Characters::kCp437, ""},
+      {{"--utf8", "--utf8"}, Characters::kUtf8, ""},
+      {{"--utf8", "--cp437"}, Characters::kLocale, "--utf8 and --cp437 exclude each other"},
+      {{"--cp437=1"}, Characters::kLocale, "--cp437 takes no value"},
+  };
+  for (const auto& c : cases) {
+    const StartOptions options = ParseCommandLine(c.args, "/home/ann");
+    EXPECT_EQ(options.characters, c.characters) << c.args[0];
+    EXPECT_EQ(options.error, c.error) << c.args[0];
+  }
+}
+
+// The keys follow the options (the key map's list, checked with the key rows).
+TEST(CommandLineHelp, FitsTheTerminalsWidthAndNamesEveryOption) {
+  const std::string help = HelpText(KeyHelpText());
   std::istringstream lines(help);
-  int count = 0;
-  for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 80u) << line;
-  EXPECT_LE(count, 23);  // the shell's next prompt still fits a 24-row terminal
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_EQ(help.rfind(UsageText(), 0), 0u);
   for (const char* option : {"-h, --help", "-V, --version", "-e, --extended", "-i, --import FILE",
-                             "--board N", "--from R,C", "--ice", "--blink"})
+                             "--board N", "--utf8", "--cp437", "--from R,C", "--ice", "--blink"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -13,11 +13,15 @@
 #include <functional>
 #include <thread>
 
-#include "keys/key_map.hpp"
+#include "files/clipboard_file.hpp"
+#include "files/spare_folders.hpp"
+#include "session/session.hpp"
 #include "support/case_name.hpp"
 #include "support/crafted_world.hpp"
+#include "support/eventually.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
@@ -27,15 +31,6 @@ namespace fs = std::filesystem;
 constexpr char kWorldFile[] = "TEST.KVL";
 const std::string kItemRecord("\xB2\x0F\x01\x00", 4);
 const std::string kTail = "tail bytes";
-
-bool Eventually(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 std::string ReadFile(const fs::path& path) {
   return ReadAt(path, 0, fs::file_size(path));
@@ -65,17 +60,18 @@ struct JournalledRun {
   TempDir dir;
   TempDir state;
   StagedPort script;
-  Console console{script, dir.path()};
-  Editor editor{console};
-  Journal journal{editor, state.path()};
+  Session session;
+  Editor& editor;
+  Journal& journal;
 
   // keys after the banner, then the stages: each check, then the keys typed after it.
-  explicit JournalledRun(const std::string& keys, std::vector<Stage> stages = {}) {
+  explicit JournalledRun(const std::string& keys, std::vector<Stage> stages = {},
+                         bool extended = false)
+      : session(script,
+                SessionOptions().In(dir.path()).Journalled(state.path()).Extended(extended)),
+        editor(session.editor()),
+        journal(*session.journal()) {
     dir.Write(kWorldFile, CraftedWorld() + kTail);
-    InstallKeyMap(editor);
-    editor.WhenEditingBegins([this] { journal.Begin(); });
-    editor.WhenKeyTaken([this] { journal.AfterKey(); });
-    editor.WhenSaved([this] { journal.Saved(); });
     script.Type("test\r ");
     Type(keys);
     for (Stage& stage : stages) {
@@ -93,7 +89,7 @@ struct JournalledRun {
 
   // '>' stands for the right arrow, so a script reads as one string.
   void Type(const std::string& keys) {
-    for (char key : keys) script.Key(key == '>' ? std::string("\0M", 2) : std::string(1, key));
+    for (char key : keys) script.Key(key == '>' ? kRight : std::string(1, key));
   }
 
   bool JournalStands() const { return fs::exists(journal.Path()); }
@@ -123,14 +119,65 @@ TEST(Journal, WrittenAfterAnEditGoneAfterASaveAndAtTheEnd) {
   // An edit, a save, another edit, then the end.
   JournalledRun run("> ", {{Written, "s"}, {Gone, "> "}, {Written, ""}});
   EXPECT_EQ(run.dir.Read(kWorldFile).substr(kWorldFileLength), kTail);
-  EXPECT_EQ(run.journal.Finish(), "");
+  EXPECT_EQ(run.journal.Finish({}, true), "") << "the edits thrown away by the user";
   EXPECT_EQ(run.state.Listing(), "");
+}
+
+// At the end the journal goes only where the edits are somewhere else on disk: a recovery copy
+// that holds them; a copy of anything else, or none, leaves it, and the line says where.
+TEST(Journal, AtTheEndItStaysUnlessACopyHoldsTheEdits) {
+  struct Case {
+    const char* name;
+    bool copy_holds_the_edits;
+    bool copy_written;
+  };
+  for (const Case& c : {Case{"HeldByACopy", true, true}, Case{"CopyOfSomethingElse", false, true},
+                        Case{"NoCopy", false, false}}) {
+    JournalledRun run("> ", {{Written, ""}});
+    std::vector<fs::path> copies;
+    if (c.copy_written) {
+      run.dir.Write("COPY", c.copy_holds_the_edits ? run.editor.WorldFileImage() : CraftedWorld());
+      copies.push_back(run.dir / "COPY");
+    }
+    const fs::path journal = run.journal.Path();
+    const std::string line = run.journal.Finish(copies);
+    if (c.copy_holds_the_edits) {
+      EXPECT_EQ(line, "") << c.name;
+      EXPECT_FALSE(fs::exists(journal)) << c.name;
+      continue;
+    }
+    EXPECT_EQ(line, "your edits stay in the journal " + journal.string() +
+                        "; the next start makes a recovery copy of it")
+        << c.name;
+    const std::optional<JournalRecord> record = ParseJournal(ReadFile(journal));
+    ASSERT_TRUE(record) << c.name;
+    EXPECT_EQ(record->image, run.editor.WorldFileImage()) << c.name;
+  }
+}
+
+// An undo back to the world as opened is a change like any other: the journal goes.
+TEST(Journal, GoneAfterAnUndoBackToTheFile) {
+  JournalledRun run("> ", {{Written, "u"}, {Gone, "r"}, {Written, ""}}, true);
+}
+
+// However fast the keys come, the writer wakes at most once a write interval; what it writes at
+// the end is the world as the last key left it.
+TEST(Journal, ABurstOfEditsWakesTheWriterOnce) {
+  std::string burst;
+  for (int n = 0; n < 300; ++n) burst += " p";
+  JournalledRun run(burst);
+  EXPECT_LE(run.journal.WakeUps(), 2);
+  EXPECT_TRUE(Eventually([&] {
+    const std::optional<JournalRecord> record =
+        run.JournalStands() ? ParseJournal(ReadFile(run.journal.Path())) : std::nullopt;
+    return record && record->image == run.editor.WorldFileImage();
+  }));
 }
 
 TEST(Journal, NothingWhileTheWorldIsAsItsFile) {
   JournalledRun run(">>~ff");  // moves, a repaint, flashing on and off
   // Whatever was still to be written would be written now.
-  EXPECT_EQ(run.journal.Finish(false), "");
+  EXPECT_EQ(run.journal.Finish(), "");
   EXPECT_EQ(run.state.Listing(), "");
 }
 
@@ -194,10 +241,14 @@ class LeftJournals : public testing::Test {
     }
   }
 
+  // A journal for world, recording the file that stands there now (if any).
   fs::path Leave(const std::string& name, const fs::path& world) const {
     const fs::path journal = Folder() / name;
     fs::create_directories(Folder());
-    std::ofstream(journal, std::ios::binary) << JournalBytes({world, 1, 2, 3, edited_});
+    struct stat info {};
+    stat(world.c_str(), &info);
+    std::ofstream(journal, std::ios::binary)
+        << JournalBytes({world, info.st_dev, info.st_ino, 3, edited_});
     return journal;
   }
   fs::path Folder() const { return state_.path() / "kvledit"; }
@@ -241,6 +292,85 @@ TEST_F(LeftJournals, AWorldWhoseFolderIsGoneGetsItsCopyInTheStateFolder) {
   struct stat info {};
   ASSERT_EQ(stat((Folder() / "GONE.KVL.recovered").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A journal names its world; the copy goes there only where that is the very file recorded,
+// never to a place the journal alone names (as a forged one would, for root to write in).
+TEST_F(LeftJournals, ACopyGoesBesideTheWorldOnlyWhereItIsTheFileRecorded) {
+  const fs::path journal = Folder() / "TEST.KVL.3.journal";
+  fs::create_directories(Folder());
+  std::ofstream(journal, std::ios::binary) << JournalBytes({world_ / kWorldFile, 1, 2, 3, edited_});
+  const std::vector<RecoveredJournal> told = RecoverJournals(Folder());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(world_.Listing(), kWorldFile);
+  EXPECT_EQ(ReadFile(Folder() / "TEST.KVL.recovered"), edited_) << "no tail of a file merely named";
+  EXPECT_FALSE(fs::exists(journal));
+}
+
+// What another user could have written is never read: a journal or clipboard not the user's
+// own or writable by others, one that is no regular file (a FIFO must not hang the start), and
+// any of it in a state folder that is not the user's own.
+TEST_F(LeftJournals, OnlyTheUsersOwnRegularFilesAreRead) {
+  constexpr uid_t kOther = 4321;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder, const fs::path& journal)> spoil;
+    const char* reason;  // in the line told; empty: the state folder itself is refused
+  };
+  const Case cases[] = {
+      {"JournalOfAnotherUser",
+       [](const fs::path&, const fs::path& j) { ASSERT_EQ(chown(j.c_str(), kOther, 0), 0); },
+       "owned by user 4321"},
+      {"JournalWritableByOthers",
+       [](const fs::path&, const fs::path& j) { ASSERT_EQ(chmod(j.c_str(), 0666), 0); },
+       "writable by others"},
+      {"JournalWritableByItsGroup",
+       [](const fs::path&, const fs::path& j) { ASSERT_EQ(chmod(j.c_str(), 0620), 0); },
+       "writable by its group"},
+      {"FifoForAJournal",
+       [](const fs::path&, const fs::path& j) {
+         fs::remove(j);
+         ASSERT_EQ(mkfifo(j.c_str(), 0600), 0);
+       },
+       "a FIFO, not a file"},
+      {"FolderForAJournal",
+       [](const fs::path&, const fs::path& j) {
+         fs::remove(j);
+         fs::create_directory(j);
+       },
+       "a folder, not a file"},
+      {"StateFolderOfAnotherUser",
+       [](const fs::path& f, const fs::path&) { ASSERT_EQ(chown(f.c_str(), kOther, 0), 0); }, ""},
+      {"StateFolderWritableByAll",
+       [](const fs::path& f, const fs::path&) { ASSERT_EQ(chmod(f.c_str(), 0777), 0); }, ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path journal = Leave("TEST.KVL.3.journal", world_ / kWorldFile);
+    std::ofstream(Folder() / "clipboard") << "KVLCLIP";
+    if (std::string(c.name).starts_with("Fifo")) {
+      fs::remove(Folder() / "clipboard");
+      ASSERT_EQ(mkfifo((Folder() / "clipboard").c_str(), 0600), 0);
+    }
+    c.spoil(Folder(), journal);
+    const FoundStateFolder state = FindStateFolder();
+    if (*c.reason == '\0') {
+      EXPECT_FALSE(state.folder) << c.name;
+      EXPECT_NE(state.refused.find("its journals and clipboard are left alone"), std::string::npos)
+          << c.name << ": " << state.refused;
+    } else {
+      ASSERT_TRUE(state.folder) << c.name << ": " << state.refused;
+      const std::vector<RecoveredJournal> told = RecoverJournals(*state.folder);
+      ASSERT_EQ(told.size(), 1u) << c.name;
+      EXPECT_NE(told[0].told.find(std::string("was left alone: ") + c.reason), std::string::npos)
+          << c.name << ": " << told[0].told;
+      const ReadClipboard clipboard = ReadClipboardFile(Folder() / "clipboard");
+      EXPECT_FALSE(clipboard.clipboard) << c.name;
+      EXPECT_FALSE(clipboard.problem.empty()) << c.name;
+    }
+    EXPECT_EQ(world_.Listing(), kWorldFile) << c.name;
+    EXPECT_FALSE(fs::exists(Folder() / "TEST.KVL.recovered")) << c.name;
+    fs::remove_all(Folder());
+  }
 }
 
 TEST_F(LeftJournals, ADamagedJournalIsSetAsideAndToldOnce) {

@@ -54,17 +54,12 @@ TEST(LastingClipboard, DamageAndFailuresAreToldAndNothingStops) {
   EXPECT_FALSE(run.lasting.Load().has_value());
   run.lasting.Keep(kBlock);
   run.lasting.Keep(kBlock);
-  ASSERT_EQ(run.console.Told().size(), 2u);
-  EXPECT_EQ(run.console.Told()[0].rfind("the clipboard in " +
-                                            (state.path() / "kvledit/clipboard").string() +
-                                            " was left unused: cannot read ",
-                                        0),
-            0u)
-      << run.console.Told()[0];
-  EXPECT_EQ(
-      run.console.Told()[1].rfind("the copied block lasted only for this run (cannot write ", 0),
-      0u)
-      << run.console.Told()[1];
+  // The state folder refused is told as the run begins; what it costs here, once.
+  ASSERT_EQ(run.console.Told().size(), 1u);
+  EXPECT_EQ(run.console.Told()[0], "the copied block lasted only for this run (the state folder " +
+                                       (state.path() / "kvledit").string() +
+                                       " is a file, not a folder; its journals and "
+                                       "clipboard are left alone)");
 
   std::filesystem::remove(state.path() / "kvledit");
   std::filesystem::create_directory(state.path() / "kvledit");

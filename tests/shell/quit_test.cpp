@@ -10,11 +10,10 @@
 
 #include "shell/credits.hpp"
 #include "support/editing_session.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
-
-constexpr char kQuestion[] = "Save Y/N (This is temporary)";
 
 // The exit screen from row 1 down; row 13 is the one in blue.
 const std::string kExitRows[] = {
@@ -67,7 +66,7 @@ TEST(QuitEditor, AsksOverTheTopRow) {
   EditingSession s;
   s.Press({"Q"}).Type("ye");
   ASSERT_EQ(s.Run(), Scenario::kScriptEnded);
-  EXPECT_EQ(RowText(s.Screen(), 1, 1, 28), kQuestion);
+  EXPECT_EQ(RowText(s.Screen(), 1, 1, 28), kQuitQuestion);
   EXPECT_EQ(ColoursOf(s.Screen(), 1).substr(0, 28), std::string(28, 'w'));
   EXPECT_EQ(RowText(s.Screen(), 2, 1, 3), "-ye");
   EXPECT_TRUE(s.File() == s.world);

@@ -9,19 +9,19 @@
 #include <optional>
 
 #include "files/file_errors.hpp"
-#include "shell/safe_copy.hpp"
+#include "files/numbered_copy.hpp"
+#include "session/session.hpp"
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/crafted_world.hpp"
 #include "support/scoped_environment.hpp"
 #include "support/scripted_port.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
-const std::string kRight("\0M", 2);
-const std::string kLeft("\0K", 2);
 constexpr char kCopy[] = "TEST.KVL.recovered";
 
 // A crafted world with colours past the limits and bytes past the world's end: its first
@@ -33,17 +33,16 @@ std::string WorldWithTail() {
 struct InterruptedRun {
   TempDir dir;
   ScriptedPort script;
-  Console console{script, dir.path()};
-  Editor editor{console};
-  UnsavedWorld unsaved{editor};
+  Session session{script, SessionOptions().In(dir.path())};
+  Console& console = session.console();
+  Editor& editor = session.editor();
+  UnsavedWorld& unsaved = session.unsaved();
 
   // grow_to: when not 0, the world file is made that long, sparse past the world.
   explicit InterruptedRun(const std::string& keys_after_name, const std::string* world = nullptr,
                           std::uintmax_t grow_to = 0) {
     if (world) dir.Write(kWorldFile, *world);
     if (grow_to != 0) GrowSparse(dir / kWorldFile, grow_to, "end");
-    InstallKeyMap(editor);
-    editor.WhenEditingBegins([this] { unsaved.NoteOpenedWorld(); });
     if (!keys_after_name.empty() || world) script.Type("test\r");
     for (char key : keys_after_name) {
       // '>' and '<' stand for the arrows, so a script reads as one string.
@@ -189,7 +188,7 @@ TEST(Recovery, FoldersFollowTheEnvironment) {
     environment.Set("HOME", c.home);
     environment.Set("TMPDIR", c.temporary);
     std::vector<std::string> folders;
-    for (const auto& folder : RecoveryFolders("/w/A.KVL")) folders.push_back(folder.string());
+    for (const auto& folder : SpareFolders("/w/A.KVL")) folders.push_back(folder.string());
     EXPECT_EQ(folders, c.folders) << (c.state ? c.state : "-") << " " << (c.home ? c.home : "-");
   }
 }

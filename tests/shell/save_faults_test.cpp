@@ -1,19 +1,25 @@
 // Saves that meet trouble: each system call of a save made to fail in turn, by rename and in
 // place, and the world file changed on disk under the editor. Whatever fails, the world file
 // holds the old world or the new one whole, and a save that fails leaves the edits in a copy.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "files/file_errors.hpp"
 #include "files/system_calls.hpp"
+#include "shell/journal.hpp"
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/editing_session.hpp"
+#include "support/eventually.hpp"
 #include "support/hooked_port.hpp"
 
 namespace kvl::test {
@@ -161,7 +167,33 @@ struct DiskChange {
   std::function<void(const TempDir&, const std::string& world)> check;  // nothing overwritten
 };
 
+// Another program's rewrite of the world in place, the same length, with its times put back as
+// `touch -r` does; mode: then given this mode, which leaves the change time telling nothing, as
+// on a file system whose clock ticks once a second: only the bytes show the change.
+void RewriteWithTimesPutBack(const TempDir& d, mode_t mode = 0) {
+  const fs::path world = d / kEditFile;
+  struct stat before {};
+  ASSERT_EQ(stat(world.c_str(), &before), 0);
+  std::string theirs = d.Read(kEditFile);
+  theirs[RecordOffset(CellIndex(1, 1, 1))] = 'T';
+  std::ofstream(world, std::ios::binary | std::ios::in | std::ios::out) << theirs;
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, world.c_str(), times, 0), 0);
+  if (mode != 0) {
+    ASSERT_EQ(chmod(world.c_str(), mode), 0);
+  }
+}
+
+void RewrittenBytesStand(const TempDir& d, const std::string& world) {
+  EXPECT_EQ(d.Read(kEditFile).size(), world.size());
+  EXPECT_EQ(d.Read(kEditFile)[RecordOffset(CellIndex(1, 1, 1))], 'T');
+}
+
 const DiskChange kDiskChanges[] = {
+    {"SameLengthRewriteWithItsTimesPutBack", false,
+     [](const TempDir& d) { RewriteWithTimesPutBack(d); }, RewrittenBytesStand},
+    {"SameLengthRewriteThatOnlyTheBytesShow", false,
+     [](const TempDir& d) { RewriteWithTimesPutBack(d, 0600); }, RewrittenBytesStand},
     {"RenamedOver", false,
      [](const TempDir& d) {
        d.Write("THEIRS", "theirs");
@@ -226,8 +258,9 @@ TEST_P(ChangedOnDisk, TheSaveFailsAndKeepsTheEdits) {
 }
 
 struct HookedExtendedSession : HookedSession {
-  ExtendedEditor extended{editor};
-  HookedExtendedSession() { InstallKeyMap(editor, &extended); }
+  ExtendedEditor& extended;
+  HookedExtendedSession()
+      : HookedSession(EditingWorld(), SessionOptions().Extended()), extended(*session.extended()) {}
 };
 
 // Extended mode: the first S only warns on the info line; a second within 5 seconds writes
@@ -272,6 +305,79 @@ TEST_P(ChangedOnDisk, ExtendedModeWarnsThenASecondSWritesOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, ChangedOnDisk, testing::ValuesIn(kDiskChanges), CaseName());
+
+// A save that fails in extended mode ends nothing: the info line says why, the edits stay in
+// memory and the file is untouched; once the trouble is gone, S again saves them.
+TEST(ExtendedSaveFaults, AFailingSaveKeepsTheEditorOpenAndSAgainSaves) {
+  for (const int error_number : {ENOSPC, EIO, EFBIG}) {
+    HookedExtendedSession s;
+    s.Press({" ", kRight, "s", "s"});
+    std::string info_after_failure;
+    s.port.fire_at = 2;
+    s.port.action = [&] {
+      sys::InjectFailure(1, error_number, true);
+      // Before the second S: the failure is gone, and what the first left is looked at.
+      s.port.fire_at = 1;
+      s.port.action = [&] {
+        sys::InjectFailure(0, 0);
+        info_after_failure = RowTrimmed(s.Screen(), 24);
+        EXPECT_EQ(s.File(), s.world);
+        EXPECT_EQ(s.HeldCell(kMarkRow, kMarkColumn), kEditedCell);
+        EXPECT_EQ(s.dir.Listing(), "EDIT.KVL");
+      };
+    };
+    EXPECT_EQ(s.Run(), kScriptEnded);
+    sys::InjectFailure(0, 0);
+    const std::string where = std::strerror(error_number);
+    std::string reason = std::strerror(error_number);
+    reason[0] = static_cast<char>(std::tolower(reason[0]));
+    EXPECT_EQ(info_after_failure.rfind(" cannot save: " + reason, 0), 0u)
+        << where << ": " << info_after_failure;
+    EXPECT_EQ(Describe(RecordAt(s.File(), kMarkRow, kMarkColumn)), kEditedCell) << where;
+    EXPECT_NE(RowTrimmed(s.Screen(), 24).find("saved"), std::string::npos)
+        << where << ": " << RowTrimmed(s.Screen(), 24);
+  }
+}
+
+// A disk that fails for good from some call of a save on: whatever was lost, the edits are
+// somewhere the user is told of, the world file itself, a recovery copy or the journal, which
+// then stays.
+TEST(SaveFaults, EveryCallFromNOnFailingLeavesTheEditsWhereTheUserIsTold) {
+  const auto run = [](long from, std::string& told) {
+    TempDir state;
+    HookedSession s(EditingWorld(), SessionOptions().Journalled(state.path()));
+    Journal& journal = *s.session.journal();
+    s.Press({" ", kRight, "s"});
+    s.port.fire_at = 1;
+    s.port.action = [&] {
+      // The journal of the edit is written before the disk dies.
+      EXPECT_TRUE(Eventually([&] { return fs::exists(journal.Path()); }));
+      sys::InjectFailure(from, ENOSPC, true);
+    };
+    const int status = s.Run();
+    const long calls = sys::CallsMade();
+    s.session.EndJournal(status == 0);
+    sys::InjectFailure(0, 0);
+    told = Told(s.console);
+    const std::string edited = s.editor.WorldFileImage();
+    bool kept = s.File().substr(0, kWorldFileLength) == edited;
+    for (const fs::path& named : s.console.ToldFiles())
+      kept = kept || s.dir.Read(named.string()).substr(0, kWorldFileLength) == edited;
+    if (const auto at = told.find("stays in the journal "); at != std::string::npos) {
+      const auto from_at = at + std::string("stays in the journal ").size();
+      const fs::path path = told.substr(from_at, told.find_first_of(" ;\n", from_at) - from_at);
+      const std::optional<JournalRecord> record = ParseJournal(s.dir.Read(path.string()));
+      kept = kept || (record && record->image == edited);
+    }
+    return std::make_pair(kept, calls);
+  };
+  std::string told;
+  const long calls = run(0, told).second;
+  ASSERT_GT(calls, 10);
+  for (long from = 1; from <= calls; ++from) {
+    EXPECT_TRUE(run(from, told).first) << "from call " << from << " on: " << told;
+  }
+}
 
 // A second editor on an open world is turned away with its own error, whatever it would do.
 TEST(SecondEditor, CannotOpenAWorldAnotherHasOpen) {

@@ -9,23 +9,13 @@
 
 #include "extended/extended_editor.hpp"
 #include "format/world_format.hpp"
-#include "keys/key_map.hpp"
 #include "shell/headless_start.hpp"
 #include "support/page_text.hpp"
 #include "support/scenario.hpp"
+#include "support/test_constants.hpp"
 #include "support/world_image.hpp"
 
 namespace kvl::test {
-
-inline const std::string kUp("\0H", 2);
-inline const std::string kLeft("\0K", 2);
-inline const std::string kRight("\0M", 2);
-inline const std::string kDown("\0P", 2);
-inline const std::string kHome("\0G", 2);
-inline const std::string kF1("\0;", 2);
-inline const std::string kEnd("\0O", 2);
-inline const std::string kPageUp("\0I", 2);
-inline const std::string kPageDown("\0Q", 2);
 
 inline constexpr char kEditName[] = "edit";
 inline constexpr char kEditFile[] = "EDIT.KVL";
@@ -68,7 +58,8 @@ template <typename PortType>
 struct BasicEditingSession : BasicScenario<PortType> {
   std::string world;
 
-  explicit BasicEditingSession(std::string file = EditingWorld()) : world(std::move(file)) {
+  explicit BasicEditingSession(std::string file = EditingWorld(), SessionOptions options = {})
+      : BasicScenario<PortType>(std::move(options)), world(std::move(file)) {
     this->dir.Write(kEditFile, world);
     this->port.Keys(HeadlessStartKeys(kEditName));
   }
@@ -107,11 +98,11 @@ using EditingSession = BasicEditingSession<ScriptedPort>;
 
 // The same in extended mode.
 struct ExtendedSession : EditingSession {
-  ExtendedEditor extended{editor};
+  ExtendedEditor& extended;
 
-  explicit ExtendedSession(std::string file = EditingWorld()) : EditingSession(std::move(file)) {
-    InstallKeyMap(editor, &extended);
-  }
+  explicit ExtendedSession(std::string file = EditingWorld(), SessionOptions options = {})
+      : EditingSession(std::move(file), std::move(options.Extended())),
+        extended(*session.extended()) {}
   ExtendedSession& Keys(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) port.Key(key);
     return *this;

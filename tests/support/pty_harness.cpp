@@ -19,6 +19,7 @@
 
 #include "base/cp437.hpp"
 #include "console/temp_folder.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
@@ -312,19 +313,19 @@ bool EnterWorld(PtySession& editor, const std::u32string& name, milliseconds pat
 
 bool QuitWithoutSaving(PtySession& editor, milliseconds patience) {
   editor.Type(U"q");
-  if (!editor.WaitForText("Save Y/N", patience)) return false;
+  if (!editor.WaitForText(kQuitQuestion, patience)) return false;
   editor.Type(U"n");
   editor.Key(VTERM_KEY_ENTER);
   return editor.WaitForExit(patience).has_value();
 }
 
 std::size_t CursorMoveBytes(PtySession& editor, int row, int from, int to, milliseconds patience) {
-  constexpr char32_t kCursor = U'\u253C';
   const std::size_t before = editor.BytesReceived();
   editor.Key(to > from ? VTERM_KEY_RIGHT : VTERM_KEY_LEFT);
   const bool moved = editor.WaitFor(
       [&] {
-        return editor.CellAt(row, to).glyph == kCursor && editor.CellAt(row, from).glyph != kCursor;
+        return editor.CellAt(row, to).glyph == kCursorGlyph &&
+               editor.CellAt(row, from).glyph != kCursorGlyph;
       },
       patience);
   if (!moved) throw std::runtime_error("the cursor did not move");

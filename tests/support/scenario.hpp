@@ -2,12 +2,13 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "console/console.hpp"
 #include "editor/editor.hpp"
-#include "keys/key_map.hpp"
 #include "page_text.hpp"
 #include "scripted_port.hpp"
+#include "session/session.hpp"
 #include "temp_dir.hpp"
 
 namespace kvl::test {
@@ -18,15 +19,20 @@ inline constexpr int kScriptEnded = -1;
 // Runs the editor to its end: its exit status, or kScriptEnded when the script ran out first.
 int RunToEnd(Editor& editor);
 
-// The port type may add recording or hooks to the scripted port.
+// The port type may add recording or hooks to the scripted port. The session is put together
+// as the program's is, in the scenario's folder; options may ask for extended mode or a journal.
 template <typename PortType>
 struct BasicScenario {
   TempDir dir;
   PortType port;
-  Console console{port, dir.path()};
-  Editor editor{console};
+  Session session;
+  Console& console;
+  Editor& editor;
 
-  BasicScenario() { InstallKeyMap(editor); }
+  explicit BasicScenario(SessionOptions options = {})
+      : session(port, std::move(options.In(dir.path()))),
+        console(session.console()),
+        editor(session.editor()) {}
 
   int Run() { return RunToEnd(editor); }
   // The bytes of a file in the folder (empty when it does not exist).

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/cp437.hpp"
+#include "terminal/terminal.hpp"
 #include "terminal/terminal_painter.hpp"
 #include "terminal/terminfo.hpp"
 
@@ -37,15 +38,18 @@ constexpr TerminalType kTypes[] = {
     {"xterm"},          {"screen.xterm-256color"}, {"vt100"},
 };
 
-// The strings of a terminal type, read the way the terminal port reads them.
-TerminalStrings StringsOf(const TerminalType& type) {
+// The strings of a terminal type, read the way the terminal port reads them; enable gets what
+// enables its line-drawing set.
+TerminalStrings StringsOf(const TerminalType& type, CharacterSet set = CharacterSet::kUtf8,
+                          std::string* enable = nullptr) {
   int status = 0;
   EXPECT_EQ(setupterm(type.name, STDOUT_FILENO, &status), OK) << type.name;
   ColourTier tier = terminfo::Has("setaf") && terminfo::Has("setab")
                         ? TierFor(terminfo::Number("colors"), terminfo::Number("pairs"))
                         : ColourTier::kNone;
   if (type.sixteen) tier = ColourTier::k16;
-  TerminalStrings strings = ReadTerminalStrings(tier);
+  TerminalStrings strings = ReadTerminalStrings(tier, set);
+  if (enable != nullptr) *enable = terminfo::String("enacs");
   del_curterm(cur_term);
   return strings;
 }
@@ -227,6 +231,51 @@ TEST(TerminalPainter, DrawingChangesEndsAsAFullRepaintOnEveryTier) {
   }
 }
 
+// In a terminal that is not UTF-8, lines, blocks and shades go through the line-drawing set
+// and every other glyph is its ASCII look-alike: drawn by difference, the screen still ends as
+// a full repaint, and no byte above 127 is sent.
+TEST(TerminalPainter, LineDrawingSetEndsAsAFullRepaintInAscii) {
+  for (const char* name : {"xterm-256color", "linux", "screen", "vt100"}) {
+    std::string enable;
+    const TerminalStrings strings = StringsOf({name}, CharacterSet::kLineDrawing, &enable);
+    ASSERT_FALSE(strings.glyphs.On().empty()) << name;
+    Page page;
+    TerminalPainter painter(strings);
+    Emulator drawn;
+    std::string out = enable;
+    painter.Clear(out);
+    drawn.Feed(out);
+    Edits edits(5);
+    for (int step = 0; step < 120; ++step) {
+      const PageChanges changed = step == 0 ? PageChanges().set() : edits.Apply(page);
+      out.clear();
+      if (step % 40 == 39) painter.Clear(out);
+      painter.Update(page, changed, out);
+      for (char byte : out) ASSERT_LT(static_cast<unsigned char>(byte), 128u) << name;
+      drawn.Feed(out);
+      Emulator repainted;
+      repainted.Feed(enable);
+      Repaint(strings, page, repainted);
+      ASSERT_EQ(Difference(drawn, repainted), "") << name << ", step " << step;
+    }
+    // Every glyph of a repaint, as the terminal shows it.
+    for (int i = 0; i < kScreenRows * kScreenColumns; ++i) page.cells[i] = {std::uint8_t(i % 256)};
+    Emulator screen;
+    screen.Feed(enable);
+    Repaint(strings, page, screen);
+    const std::pair<std::uint8_t, char32_t> kShapes[] = {
+        {196, U'\u2500'}, {205, U'\u2500'}, {179, U'\u2502'}, {218, U'\u250C'},
+        {188, U'\u2518'}, {206, U'\u253C'}, {177, U'\u2592'}};
+    for (const auto& [code, glyph] : kShapes) EXPECT_EQ(screen.At(code).chars[0], glyph) << name;
+    for (int code = 0; code < 256; ++code) {
+      const char32_t shown = screen.At(code).chars[0] == 0 ? U' ' : screen.At(code).chars[0];
+      if (!strings.glyphs.LineDrawing(code)) {
+        EXPECT_EQ(shown, static_cast<char32_t>(AsciiLookAlike(code))) << name << " code " << code;
+      }
+    }
+  }
+}
+
 // Updates where a cheaper way than printing every changed cell in page order exists: the
 // bytes stay within what that way costs, and the screen ends as the page.
 TEST(TerminalPainter, TakesTheCheapestWayOnXterm) {
@@ -355,6 +404,35 @@ TEST(TerminalPainter, RepaintShowsEveryCellAsTheTierGivesIt) {
       ASSERT_EQ(shown.bg.indexed.idx, look.background)
           << type.name << type.sixteen << " cell " << i;
     }
+  }
+}
+
+// The screen left on view after the end shows every cell as the painter showed it, a selection
+// in reverse video too.
+TEST(TerminalPainter, TheLastScreenLeftOnViewLooksAsPainted) {
+  for (const TerminalType& type : kTypes) {
+    if (type.sixteen) continue;  // the image takes the tier from the description itself
+    const TerminalStrings strings = StringsOf(type);
+    Page page;
+    for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+      Cell& cell = page.cells[i];
+      const int column = i % kScreenColumns;
+      // Blanks within rows; each row ends in a glyph, so that none is trimmed.
+      cell.code = column == kScreenColumns - 1 ? 'X' : i % 7 == 0 ? ' ' : 'A' + i % 26;
+      cell.foreground = static_cast<std::uint8_t>(i % 16);
+      cell.background = static_cast<std::uint8_t>((i / 16) % 8);
+      cell.blink = (i / 128) % 2 == 1;
+      const int row = i / kScreenColumns;
+      cell.reversed = row >= 4 && row < 12 && column >= 10 && column < 40;
+    }
+    int status = 0;
+    ASSERT_EQ(setupterm(type.name, STDOUT_FILENO, &status), OK) << type.name;
+    const std::string image = NormalScreenImage(page, strings.tier);
+    del_curterm(cur_term);
+    Emulator left, painted;
+    left.Feed(image);
+    Repaint(strings, page, painted);
+    EXPECT_EQ(Difference(left, painted), "") << type.name;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/crafted_world.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
@@ -110,7 +111,7 @@ TEST(LoadWorldTest, LockFlagTable) {
 
 TEST(LoadWorldTest, LockedWorldIsRefusedAfterOneKey) {
   WorldScenario s(CraftedWorld(kLockedFlag));
-  s.port.Idle(5).Key(std::string("\0H", 2)).Key("q");
+  s.port.Idle(5).Key(kUp).Key("q");
   s.editor.LoadWorld();
   EXPECT_EQ(s.editor.WorldLocked, 1);
   EXPECT_EQ(s.editor.LoadStatus, 1);
