@@ -97,9 +97,9 @@ constexpr OptionRow kOptions[] = {
          options = UsageError("--from takes ROW,COL (two numbers from 1 on), not " + corner);
        }
      }},
-    {"ice", 0, nullptr, "with --import: art without SAUCE blinks as bright backgrounds",
+    {"ice", 0, nullptr, "with --import, art without SAUCE: SGR 5 bright backgrounds",
      [](StartOptions& options, const std::string&) { SetIce(options, true); }},
-    {"blink", 0, nullptr, "with --import: art without SAUCE blinks (as it does unasked)",
+    {"blink", 0, nullptr, "with --import, art without SAUCE: SGR 5 blinks (default)",
      [](StartOptions& options, const std::string&) { SetIce(options, false); }},
     {"utf8", 0, nullptr, "send UTF-8 whatever the locale's character set",
      [](StartOptions& options, const std::string&) { SetCharacters(options, Characters::kUtf8); }},
