@@ -34,6 +34,40 @@ bool Blank(const Clipboard::Cell& cell, bool current_colours) {
 
 }  // namespace
 
+namespace {
+
+struct Magic {
+  std::string_view start;
+  const char* what;
+};
+
+// Files often given by mistake, known by their first bytes.
+constexpr Magic kOtherForms[] = {
+    {"\x89PNG", "a PNG picture"},
+    {"\xFF\xD8\xFF", "a JPEG picture"},
+    {"GIF8", "a GIF picture"},
+    {"%PDF", "a PDF document"},
+    {"PK\x03\x04", "a ZIP archive"},
+    {"\x7F"
+     "ELF",
+     "a program"},
+};
+
+// A file no form the import reads: a known other form, or bytes with NUL in them that no name
+// says are art (text never holds NUL).
+void RefuseOtherForms(std::string_view bytes) {
+  constexpr const char* kForms = "text, ANSI art, a binary screen, an .xp image or a world";
+  for (const Magic& magic : kOtherForms)
+    if (bytes.starts_with(magic.start))
+      throw ImportError(std::string("is ") + magic.what + ", not " + kForms);
+  if (!bytes.starts_with(kGzipMark) && !ReadSauce(bytes).present &&
+      bytes.find('\0') != std::string_view::npos)
+    throw ImportError(std::string("holds NUL bytes, so it is no ") + kForms +
+                      " (name ANSI art .ans, a binary screen .bin)");
+}
+
+}  // namespace
+
 Sauce ReadSauce(std::string_view bytes) {
   Sauce sauce;
   sauce.content = bytes;
@@ -201,6 +235,9 @@ Art ReadArt(std::string_view bytes, const std::string& name, const ImportOptions
     Sauce sauce = ReadSauce(bytes);
     if (!sauce.present && options.blink != ImportOptions::Blink::kFromSauce)
       sauce.ice_colours = options.blink == ImportOptions::Blink::kIce;
+    const bool named_art = EndsWithIgnoringCase(name, ".ans") ||
+                           EndsWithIgnoringCase(name, ".bin") || EndsWithIgnoringCase(name, ".xp");
+    if (!named_art) RefuseOtherForms(bytes);
     if (EndsWithIgnoringCase(name, ".xp") || bytes.starts_with(kGzipMark)) {
       art = XpArt(bytes);
     } else if (EndsWithIgnoringCase(name, ".bin") || sauce.data_type == 5) {

@@ -334,6 +334,30 @@ TEST(ReadArt, RefusesDamagedImagesWithTheirReason) {
   }
 }
 
+// Files given by mistake are named for what they are; NUL bytes are art only where the name
+// says so.
+TEST(ReadArt, RefusesWhatIsNoArt) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"photo.png", "\x89PNG\r\n\x1a\n....", "is a PNG picture, not text, ANSI art"},
+      {"notes.txt", "PK\x03\x04", "is a ZIP archive"},
+      {"utf16.txt", std::string("h\0i\0", 4), "holds NUL bytes"},
+      {"art", std::string("\x1b[31m\0", 6), "holds NUL bytes"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ReadArt(c.bytes, c.name, {});
+      ADD_FAILURE() << c.name << " was read";
+    } catch (const ImportError& refused) {
+      EXPECT_NE(std::strstr(refused.what(), c.reason), nullptr) << refused.what();
+    }
+  }
+  EXPECT_EQ(ReadArt(std::string("\x1b[31m\0A", 7), "art.ans", {}).block.cells[1].code, 'A');
+}
+
 // Art larger than a board: the clipboard holds 59 x 23 cells from the corner asked for, and
 // only its cells are counted.
 TEST(CutForClipboard, TakesTheCornerAskedFor) {
