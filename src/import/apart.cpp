@@ -81,6 +81,8 @@ Art Decode(std::string_view in) {
 }
 
 [[noreturn]] void RunChild(int out, const std::function<Art()>& parse, const ApartLimits& limits) {
+  // A crash ends the child by its signal, whatever handlers the parent (or a sanitizer) set.
+  for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(fault, SIG_DFL);
   const rlimit cpu{static_cast<rlim_t>(limits.cpu_seconds),
                    static_cast<rlim_t>(limits.cpu_seconds + 1)};
   setrlimit(RLIMIT_CPU, &cpu);
