@@ -278,6 +278,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 Blink::kFromSauce,
                 40},
+        // Fields out of range: a width past what the emulator holds is its widest; comment
+        // lines said to stand before the record that are not there leave the bytes as they are.
+        ArtCase{"SauceWidthOutOfRange",
+                "art.ans",
+                "x" + Sauce(1, 1, 5000, false),
+                {{1, 1, 'x'}},
+                {},
+                Blink::kFromSauce,
+                255},
+        ArtCase{"SauceCommentsThatAreNotThere",
+                "art.ans",
+                "ab" + Sauce(1, 1, 0, false).substr(1, 104) + "\xC8" +
+                    Sauce(1, 1, 0, false).substr(106),
+                {{1, 1, 'a'}, {1, 2, 'b'}, {1, 3, ' '}},
+                {},
+                Blink::kFromSauce,
+                80},
         ArtCase{"Utf8WidthFromItsWidestLine",
                 "art.ans",
                 "\xE2\x96\x80" + std::string(99, 'x') + "\n" + Csi("31mx"),
