@@ -42,6 +42,15 @@ Rgb XtermColour(int index) {
 }  // namespace
 
 PcColour NearestPcColour(Rgb rgb) {
+  // Art repeats its colours cell after cell: the last answers are kept, by colour.
+  struct Kept {
+    int key = -1;
+    PcColour colour{};
+  };
+  static thread_local std::array<Kept, 64> kept;
+  const int key = (rgb.red & 255) << 16 | (rgb.green & 255) << 8 | (rgb.blue & 255);
+  Kept& slot = kept[static_cast<std::size_t>((key ^ key >> 7 ^ key >> 15) & 63)];
+  if (slot.key == key) return slot.colour;
   int best = 0;
   int best_distance = INT_MAX;
   for (int pc = 0; pc < 16; ++pc) {
@@ -54,7 +63,8 @@ PcColour NearestPcColour(Rgb rgb) {
       best_distance = distance;
     }
   }
-  return {best, best_distance != 0};
+  slot = {key, {best, best_distance != 0}};
+  return slot.colour;
 }
 
 PcColour PcOfIndex(int index) {
