@@ -56,8 +56,11 @@ void ExtendedEditor::SaveKey() {
       state_.disk_warning_at_ms = NowMs(console_);
       return;
     }
-    // The whole reason (where an old file was kept, say) is told after the end too.
-    if (!error.reason.empty()) console_.Tell(error.reason);
+    // The whole reason (where an old file was kept, say) is told after the end too, once for
+    // a run of S that fail alike.
+    const std::vector<std::string>& told = console_.Told();
+    if (!error.reason.empty() && (told.empty() || told.back() != error.reason))
+      console_.Tell(error.reason);
     ShowNotice("cannot save: " + ShortReason(error));
   }
 }

@@ -22,6 +22,8 @@ std::atomic<long> calls_made{0};
 std::atomic<long> failing_call{0};
 std::atomic<int> failure_error{0};
 std::atomic<bool> failure_lasts{false};
+static_assert(std::atomic<long>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "the counters must be safe to touch in a signal handler");
 
 // Counts the call; true, with errno set, when it is the one to fail.
 bool Fails() {

@@ -59,13 +59,15 @@ UniqueFd ReplaceFile(const fs::path& path, std::string_view bytes, mode_t mode, 
       (folder / ("." + path.filename().string() + std::string(kTemporarySuffix))).string();
   UniqueFd made(sys::MakeTemporary(temporary.data(), O_CLOEXEC));
   if (!made.valid()) ThrowFileError("write", path, errno);
+  // The temporary is made private (0600); any other mode is given less the umask.
+  bool given = true;
   if (mode != 0600) {
     const mode_t mask = umask(0);
     umask(mask);
-    mode &= ~mask;
+    given = sys::Chmod(made.get(), mode & ~mask) == 0;
   }
-  bool written = sys::Chmod(made.get(), mode) == 0 && (!prepare || prepare(made.get())) &&
-                 WriteAll(made.get(), bytes) && sys::Sync(made.get()) == 0;
+  bool written = given && (!prepare || prepare(made.get())) && WriteAll(made.get(), bytes) &&
+                 sys::Sync(made.get()) == 0;
   bool moved = false;
   if (written && replace) {
     moved = written = sys::Rename(temporary.c_str(), path.c_str()) == 0;

@@ -164,7 +164,8 @@ bool AnsiReader::ReadSequence(AnsiPiece& piece) {
     return false;
   }
   out_ += static_cast<char>(final);
-  piece = {AnsiPiece::Kind::kSequence, out_, final, first};
+  piece = {AnsiPiece::Kind::kSequence, out_, final, first,
+           count_ == 2 ? std::min(parameters_[1][0], kLargestMove) : 0};
   return true;
 }
 

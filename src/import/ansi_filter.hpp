@@ -24,6 +24,7 @@ struct AnsiPiece {
   std::string_view utf8;  // what to give the emulator (empty for a save or restore)
   char32_t ch = 0;        // the character of a text piece, the final byte of a sequence
   int count = 0;          // of a sequence: its first parameter (0 when none)
+  int second = 0;         // and its second (a cursor place's column)
 };
 
 // The art's pieces in order: while (reader.Next(piece)) ...

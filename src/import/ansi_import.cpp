@@ -98,12 +98,17 @@ class Emulator {
   // The art: rows scrolled off first, then the screen's.
   Art Finish() {
     Flush();
-    std::vector<VTermScreenCell> row(static_cast<std::size_t>(columns_));
-    for (int r = 0; r < kScreenRows && !Full(); ++r) {
-      for (int column = 0; column < columns_; ++column)
-        vterm_screen_get_cell(screen_, {r, column}, &row[static_cast<std::size_t>(column)]);
-      Keep(row.data());
-    }
+    // The screen's rows down to the last one the art drew on; those below were never art.
+    std::vector<std::vector<VTermScreenCell>> rows(
+        kScreenRows, std::vector<VTermScreenCell>(static_cast<std::size_t>(columns_)));
+    int drawn = 0;
+    for (int r = 0; r < kScreenRows; ++r)
+      for (int column = 0; column < columns_; ++column) {
+        VTermScreenCell& cell = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(column)];
+        vterm_screen_get_cell(screen_, {r, column}, &cell);
+        if (cell.chars[0] != 0 || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) drawn = r + 1;
+      }
+    for (int r = 0; r < drawn; ++r) Keep(rows[static_cast<std::size_t>(r)].data());
     art_.block.columns = columns_;
     return std::move(art_);
   }
@@ -140,6 +145,51 @@ class Emulator {
   Art art_;
 };
 
+// The column the cursor stands in, followed as the PC's ANSI driver moves it: it goes to the next
+// line as soon as the last column is written, where a terminal (and the emulator) waits for the
+// next character. Art made for the PC, and the tools that draw it (ansilove), count on that: a
+// full line and a line end after it are two lines there.
+class PcCursor {
+ public:
+  explicit PcCursor(int columns) : columns_(columns) {}
+
+  // After the piece: whether the cursor left the line's end for the next line.
+  bool Wraps(const AnsiPiece& piece) {
+    const auto move = [](int count) { return std::max(count, 1); };
+    switch (piece.kind) {
+      case AnsiPiece::Kind::kText:
+        if (++column_ < columns_) return false;
+        column_ = 0;
+        return true;
+      case AnsiPiece::Kind::kControl:
+        if (piece.ch == '\r' || piece.ch == '\n') column_ = 0;
+        if (piece.ch == '\t') column_ = std::min((column_ / 8 + 1) * 8, columns_ - 1);
+        if (piece.ch == '\b') column_ = std::max(column_ - 1, 0);
+        break;
+      case AnsiPiece::Kind::kSequence:
+        if (piece.ch == 'C') column_ = std::min(column_ + move(piece.count), columns_ - 1);
+        if (piece.ch == 'D') column_ = std::max(column_ - move(piece.count), 0);
+        if (piece.ch == 'G' || piece.ch == '`') column_ = std::min(move(piece.count), columns_) - 1;
+        if (piece.ch == 'H' || piece.ch == 'f')
+          column_ = std::min(move(piece.second), columns_) - 1;
+        if (piece.ch == 'E' || piece.ch == 'F') column_ = 0;
+        break;
+      case AnsiPiece::Kind::kSaveCursor:
+        saved_ = column_;
+        break;
+      case AnsiPiece::Kind::kRestoreCursor:
+        column_ = saved_;
+        break;
+    }
+    return false;
+  }
+
+ private:
+  int columns_;
+  int column_ = 0;
+  int saved_ = 0;
+};
+
 int ArtColumns(const Sauce& sauce, Encoding encoding) {
   if (sauce.data_type == 1 && sauce.width > 0) return std::min(sauce.width, kWidestArt);
   // Art for terminals is as wide as its widest line; the PC's is as wide as its screen.
@@ -151,9 +201,14 @@ int ArtColumns(const Sauce& sauce, Encoding encoding) {
 }  // namespace
 
 Art AnsiArt(const Sauce& sauce, Encoding encoding) {
-  Emulator emulator(ArtColumns(sauce, encoding), sauce.ice_colours);
+  const int columns = ArtColumns(sauce, encoding);
+  Emulator emulator(columns, sauce.ice_colours);
   AnsiReader reader(sauce.content, encoding);
   AnsiPiece piece{};
+  PcCursor pc_cursor(columns);
+  // On the PC's own 80-column screen; art a SAUCE record makes wider or narrower is drawn by
+  // tools that end a line where its line end stands (ansilove, too, draws it 80 wide).
+  const bool drawn_for_the_pc = encoding == Encoding::kCp437 && columns == kArtColumns;
   while (!emulator.Full() && reader.Next(piece)) {
     switch (piece.kind) {
       case AnsiPiece::Kind::kSaveCursor:
@@ -165,6 +220,7 @@ Art AnsiArt(const Sauce& sauce, Encoding encoding) {
       default:
         emulator.Write(piece.utf8);
     }
+    if (drawn_for_the_pc && pc_cursor.Wraps(piece)) emulator.Write("\r\n");
   }
   return emulator.Finish();
 }

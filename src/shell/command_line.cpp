@@ -111,8 +111,25 @@ constexpr OptionRow kOptions[] = {
      [](StartOptions& options, const std::string&) { options.action = Action::kVersion; }},
 };
 
-// The message the editor shows for a name it cannot take (error 64).
-constexpr char kBadNameMessage[] = "Please do NOT add .KVL to the file name.";
+// Why a world's name (without its .KVL) cannot be a world's: the first of a dot, a character
+// the name cannot hold, its length, in that order; each character is put to the same test the
+// whole name failed.
+std::string NameRefusal(const std::string& base) {
+  constexpr std::size_t kMaxNameLength = 8;
+  if (base.find('.') != std::string::npos) return "a world's name has no dot or extension";
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < base.size(); ++length) {
+    const auto decoded = Utf8At(base, i);
+    const std::size_t bytes = decoded ? decoded->second : 1;
+    const auto code = decoded ? UnicodeToCp437(decoded->first) : std::nullopt;
+    if (!code || !FoldFileName(std::string(1, static_cast<char>(*code)) + ".KVL"))
+      return "a world's name cannot hold \"" + EscapeControls(base.substr(i, bytes)) + "\"";
+    i += bytes;
+  }
+  if (length == 0) return "a world's name has at least one character";
+  if (length > kMaxNameLength) return "a world's name has at most 8 characters";
+  return "a world's name cannot be that";
+}
 
 // The code points of UTF-8 text; nothing when the bytes are not UTF-8.
 std::optional<std::u32string> DecodeUtf8(const std::string& text) {
@@ -153,7 +170,7 @@ StartOptions WorldOptions(StartOptions options, const std::string& world, const 
   // The same test as the name typed at the prompt gets when the world file is opened.
   if (!typed || !FoldFileName(*typed + ".KVL")) {
     options.action = Action::kBadName;
-    options.error = EscapeControls(world) + ": " + kBadNameMessage;
+    options.error = EscapeControls(world) + ": " + NameRefusal(base);
     return options;
   }
   options.world_name = *typed;

@@ -68,9 +68,10 @@ void ClearLeftovers(Console& console, bool only_if_damaged) {
   if (spares.empty()) return;
   std::string names;
   for (const std::string& spare : spares) names += (names.empty() ? "" : ", ") + spare;
-  console.Tell("a save of " + ShownPath(world) + " was interrupted; the world as it was before " +
-               "is in " + names + (damaged ? " (the world file is damaged)" : "") +
-               ": a recovery copy, left in place");
+  // Spares in the shared folders are named after the world's file alone: "may".
+  console.Tell("a save of " + ShownPath(world) + " was interrupted" +
+               (damaged ? " (the world file is damaged)" : "") + "; " + names +
+               " may hold the world as it was before: a recovery copy, left in place");
 }
 
 }  // namespace kvl

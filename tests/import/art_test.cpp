@@ -278,6 +278,30 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 Blink::kFromSauce,
                 40},
+        // On the PC's 80-column screen a full line moves to the next at once, so the line end
+        // after it makes a blank line (as ansilove draws it); terminals, and art of another
+        // width, wait for the next character.
+        ArtCase{"PcLineFullThenLineEnd",
+                "art.ans",
+                std::string(80, 'x') + "\r\nB",
+                {{1, 80, 'x'}, {2, 1, ' '}, {3, 1, 'B'}},
+                {},
+                Blink::kFromSauce,
+                80},
+        ArtCase{"TerminalLineFullThenLineEnd",
+                "art.ans",
+                "\xE2\x96\x80" + std::string(79, 'x') + "\nB",
+                {{1, 80, 'x'}, {2, 1, 'B'}},
+                {},
+                Blink::kFromSauce,
+                80},
+        ArtCase{"SauceWidthLineFullThenLineEnd",
+                "art.ans",
+                std::string(40, 'x') + "\r\nB" + Sauce(1, 1, 40, false),
+                {{1, 40, 'x'}, {2, 1, 'B'}},
+                {},
+                Blink::kFromSauce,
+                40},
         // Fields out of range: a width past what the emulator holds is its widest; comment
         // lines said to stand before the record that are not there leave the bytes as they are.
         ArtCase{"SauceWidthOutOfRange",
@@ -408,6 +432,13 @@ TEST(CutForClipboard, TakesTheCornerAskedFor) {
     EXPECT_STREQ(refused.what(),
                  "holds nothing to paste from row 41, column 60 (the art is 100x40)");
   }
+}
+
+// ANSI art ends at the last row it drew on, not at the emulator's 25th.
+TEST(ReadArt, EndsAtTheLastRowDrawnOn) {
+  EXPECT_EQ(ReadArt("A\r\nB\r\n", "art.ans", {}).block.rows, 2);
+  EXPECT_EQ(ReadArt("\x1b[44mA\r\n\x1b[K", "art.ans", {}).block.rows, 2);
+  EXPECT_EQ(ReadArt("\x1b[5B", "art.ans", {}).block.rows, 0);
 }
 
 TEST(CountsInWords, NamesEachCountAndWhatTheCharactersBecame) {

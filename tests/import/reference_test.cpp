@@ -92,8 +92,12 @@ double Agreement(const Art& art, const std::vector<std::vector<Shown>>& screen, 
   for (int row = 0; row < rows; ++row)
     for (int column = 0; column < columns; ++column) {
       const Shown& want = screen[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+      // The art ends at the last row drawn on; the terminal shows blanks below it.
+      const Clipboard::Cell blank{32, 7, 0};
       const Clipboard::Cell& got =
-          art.block.cells[static_cast<std::size_t>(row * art.block.columns + column)];
+          row < art.block.rows && column < art.block.columns
+              ? art.block.cells[static_cast<std::size_t>(row * art.block.columns + column)]
+              : blank;
       const auto code = UnicodeToCp437(want.ch);
       if (!code) ++unmapped;
       const bool glyph = code ? got.code == *code : true;
@@ -103,6 +107,7 @@ double Agreement(const Art& art, const std::vector<std::vector<Shown>>& screen, 
       agree += glyph && colours ? 1 : 0;
     }
   EXPECT_EQ(CountApproximations(art, 0, 0, rows, columns).unmapped_characters, unmapped);
+  EXPECT_GT(art.block.rows, 10);
   return static_cast<double>(agree) / (rows * columns);
 }
 
@@ -145,6 +150,7 @@ TEST(ReferenceArt, Img2txtOutputReadsAsATerminalShowsIt) {
   ice.blink = ImportOptions::Blink::kIce;
   const Art iced = ReadArt(cp437, "picture.ans", ice);
   ASSERT_EQ(iced.block.rows, art.block.rows);
+  ASSERT_GE(art.block.rows, 23);
   int differ = 0;
   for (int row = 0; row < 23; ++row)
     for (int column = 0; column < 59; ++column) {

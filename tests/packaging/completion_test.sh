@@ -51,12 +51,17 @@ expect '' _kvledit kvledit -e --import big.ans --from ''
 expect 'GARDEN.KVL' _kvledit kvledit -e --import big.ans --from 30,1 --ice G
 expect 'GARDEN.KVL' _kvledit kvledit -i notes.txt G
 expect '--text' _kvlrender kvlrender GARDEN.KVL --te
+expect 'ans|ansi' _kvlrender kvlrender GARDEN.KVL --to an
+expect 'garden.ans|garden.ansi' _kvlrender kvlrender GARDEN.KVL -o garden.an
+expect 'notes.ans|notes.ansi|notes.bin|notes.kvl|notes.png|notes.txt|notes.xp' _kvlrender kvlrender \
+  GARDEN.KVL -o notes.
+expect '--text|--to' _kvlrender kvlrender GARDEN.KVL --t
 expect '' _kvledit kvledit GARDEN.KVL ''
 expect '' _kvledit kvledit -- -
 expect '1|2' _kvlrender kvlrender GARDEN.KVL --board ''
 expect '1|2' _kvlrender kvlrender GARDEN.KVL --board =
 expect '2' _kvlrender kvlrender GARDEN.KVL --board = 2
-expect '--board' _kvlrender kvlrender GARDEN.KVL --b
+expect '--blink|--board' _kvlrender kvlrender GARDEN.KVL --b
 expect 'GARDEN.KVL|GARDEN.KVL.recovered' _kvlrender kvlrender --info G
 expect 'notes.txt' _kvlrender kvlrender GARDEN.KVL -o n
 

@@ -1,8 +1,10 @@
 // The save-fault table carried to the editor's other files, through the same seam: each system
 // call of the clipboard's replacement, a journal's write and a recovery copy made to fail in
-// turn, and every call of a save interrupted once. Whatever fails, each file is old or new and
-// whole, no temporary stays, and what failed is said.
+// turn, a spare copy that cannot be removed, and every call of a save interrupted once.
+// Whatever fails, each file is old or new and whole, no temporary stays, and what failed is
+// said.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -154,6 +156,31 @@ TEST(FileFaults, AChangeCheckThatFailsRefusesTheSave) {
                                       0),
             0u)
       << s.console.Told()[0];
+}
+
+// An in-place save whose spare copy cannot be removed afterwards still saves, and says where
+// that copy of the world as it was stays.
+TEST(FileFaults, ASpareThatCannotBeRemovedIsTold) {
+  bool told_once = false;
+  for (long n = 1; n <= 40 && !told_once; ++n) {
+    HookedSession s;
+    ASSERT_EQ(link((s.dir / kEditFile).c_str(), (s.dir / "OTHER").c_str()), 0);
+    s.Press({" ", "s"});
+    s.port.fire_at = 1;
+    s.port.action = [&] { sys::InjectFailure(n, EIO); };
+    const int status = s.Run();
+    sys::InjectFailure(0, 0);
+    for (const std::string& line : s.console.Told()) {
+      if (line.find("the copy kept during the save could not be removed") == std::string::npos)
+        continue;
+      told_once = true;
+      EXPECT_EQ(status, kScriptEnded) << line;
+      EXPECT_EQ(s.File(), s.editor.WorldFileImage()) << line;
+      EXPECT_NE(line.find(ShownPath(s.dir / "EDIT.KVL.old")), std::string::npos) << line;
+      EXPECT_EQ(s.dir.Read("EDIT.KVL.old"), s.world) << line;
+    }
+  }
+  EXPECT_TRUE(told_once);
 }
 
 // A signal interrupting any call of a save costs nothing: the call is made again.

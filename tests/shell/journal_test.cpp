@@ -373,6 +373,19 @@ TEST_F(LeftJournals, OnlyTheUsersOwnRegularFilesAreRead) {
   }
 }
 
+// A journal's write cut short leaves its temporary: removed once it is old and nobody holds it.
+TEST_F(LeftJournals, AnOldUnfinishedWriteIsRemoved) {
+  fs::create_directories(Folder());
+  const fs::path old_one = Folder() / ".TEST.KVL.3.journal.Ab12Cd";
+  const fs::path fresh = Folder() / ".TEST.KVL.4.journal.Xy34Zw";
+  std::ofstream(old_one) << "part";
+  std::ofstream(fresh) << "part";
+  fs::last_write_time(old_one, fs::last_write_time(old_one) - std::chrono::seconds(60));
+  EXPECT_TRUE(RecoverJournals(Folder()).empty());
+  EXPECT_FALSE(fs::exists(old_one));
+  EXPECT_TRUE(fs::exists(fresh)) << "it may be a write under way";
+}
+
 TEST_F(LeftJournals, ADamagedJournalIsSetAsideAndToldOnce) {
   fs::create_directories(Folder());
   std::ofstream(Folder() / "X.KVL.3.journal") << "kvledit journal 1\npid";

@@ -75,9 +75,9 @@ TEST(Leftovers, TheTemporaryGoesAndASpareThatMayBeTheWholeCopyIsTold) {
       EXPECT_TRUE(s.dir.Exists(".EDIT.KVL.keep-me")) << c.name;
     }
     const std::string line =
-        "a save of " + ShownPath(s.dir / kEditFile) +
-        " was interrupted; the world as it was before is in " + ShownPath(s.dir / kSpare) +
-        (c.damaged ? " (the world file is damaged)" : "") + ": a recovery copy, left in place\n";
+        "a save of " + ShownPath(s.dir / kEditFile) + " was interrupted" +
+        (c.damaged ? " (the world file is damaged)" : "") + "; " + ShownPath(s.dir / kSpare) +
+        " may hold the world as it was before: a recovery copy, left in place\n";
     EXPECT_EQ(told.find(line) != std::string::npos, c.spare_told) << c.name << ": " << told;
     if (c.spare_told) {
       EXPECT_EQ(s.dir.Read(kSpare), s.world) << c.name;
