@@ -39,7 +39,7 @@ expect 'GARDEN.KVL|Moat.Kvl|castle.kvl|my world.KVL|old.kvl|worlds' _kvledit kvl
 expect 'my world.KVL' _kvledit kvledit m
 expect 'worlds/CAVE.kvl' _kvledit kvledit worlds/
 expect '--extended' _kvledit kvledit --e
-expect '--board|--cp437|--extended|--help|--import|--utf8|--version|-V|-e|-h|-i' _kvledit kvledit -
+expect '--blink|--board|--cp437|--extended|--from|--help|--ice|--import|--utf8|--version|-V|-e|-h|-i' _kvledit kvledit -
 expect '--utf8' _kvledit kvledit --u
 expect 'GARDEN.KVL' _kvledit kvledit --cp437 G
 # After --import any file; its value and --board's are no world.
@@ -47,6 +47,8 @@ expect 'notes.txt' _kvledit kvledit -e --import n
 expect 'notes.txt' _kvledit kvledit -ei n
 expect '1|2' _kvledit kvledit -e --import old.kvl --board ''
 expect 'GARDEN.KVL' _kvledit kvledit -e --import notes.txt --board = 2 G
+expect '' _kvledit kvledit -e --import big.ans --from ''
+expect 'GARDEN.KVL' _kvledit kvledit -e --import big.ans --from 30,1 --ice G
 expect 'GARDEN.KVL' _kvledit kvledit -i notes.txt G
 expect '--text' _kvlrender kvlrender GARDEN.KVL --te
 expect 'ans|ansi' _kvlrender kvlrender GARDEN.KVL --to an
