@@ -1,6 +1,7 @@
 // ANSI art read by a terminal emulator (libvterm): the art's pieces, made safe (ansi_filter),
 // go in bounded chunks to a screen as wide as the art, and its cells come back as board cells.
-// The lines that scroll off the top are kept as they leave, up to the largest art read.
+// The lines that scroll off the top are kept as they leave, up to the largest art read; the art
+// ends at the last row it drew on.
 #include <vterm.h>
 
 #include <algorithm>
