@@ -3,6 +3,7 @@
 # flags dpkg-buildflags gives with hardening=+all where it is installed, the same set otherwise.
 # Debug builds (fortification needs optimisation) and sanitizer or fuzz builds go without.
 option(KVL_HARDEN "Build with dpkg-buildflags' hardening flags" ON)
+set(KVL_HARDENED OFF)  # whether this build has them (the package test checks them then)
 
 if(KVL_HARDEN AND NOT KVL_SANITIZE AND NOT KVL_FUZZ AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   find_program(KVL_DPKG_BUILDFLAGS dpkg-buildflags)
@@ -28,4 +29,5 @@ if(KVL_HARDEN AND NOT KVL_SANITIZE AND NOT KVL_FUZZ AND NOT CMAKE_BUILD_TYPE STR
   endif()
   add_compile_options(${kvl_compile_flags})
   add_link_options(${kvl_link_flags})
+  set(KVL_HARDENED ON)
 endif()

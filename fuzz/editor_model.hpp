@@ -26,8 +26,8 @@ class EditorModel {
   enum class Entry { kNone, kPlayerCode, kQuitAnswer };
 
   // The world in file as the editor shows it after opening: loaded with its colours limited,
-  // the cursor at row 12, column 30, and the player (the last cell of kind 1 on board 1, or row
-  // 12, column 30 when there is none) stored again in the starting colours.
+  // the cursor at row 12, column 30, and the player (the last cell of kind 1 on board 1) stored
+  // again in the starting colours; a board without one has no player (row 0) until Z.
   explicit EditorModel(const std::string& file) : cells(kRecords + 1), file_(file) {
     for (int index = 1; index <= kRecords; ++index) cells[index] = LoadedRecord(file, index);
     for (int index = 1; index <= kBoardRecords; ++index) {
@@ -50,6 +50,13 @@ class EditorModel {
   }
 
   void KeyCommand(const std::string& key) {
+    // A glyph typed (code 0, 0xFD, its code) is typed as that glyph in text mode only; anywhere
+    // else it is the key of its code, as an Alt+keypad code is on a PC.
+    const bool glyph = key.size() == 3 && key[0] == '\0' && key[1] == '\xFD';
+    if (glyph && !(extended && keys == Keys::kText)) {
+      if (key[2] != '\0') KeyCommand(key.substr(2));
+      return;
+    }
     if (extended && ExtendedCommand(key)) return;
     if (key.size() == 2) {
       const auto scan = static_cast<unsigned char>(key[1]);
@@ -284,6 +291,14 @@ class EditorModel {
   // The old player cell blank, the player stored (at the cursor when moved) in the current
   // colours, then the cursor update; afterwards the last character is a space.
   void DrawPlayer(bool to_cursor) {
+    if (player_row == 0) {  // no player: nothing drawn or stored until Z places one
+      if (!to_cursor) {
+        CursorMoved();
+        last_char = 32;
+        return;
+      }
+      first_placement = true;
+    }
     if (to_cursor) {
       player_row = cursor_row;
       player_column = cursor_column;

@@ -159,13 +159,13 @@ inline std::optional<EditorModel::Corners> EditorModel::Selection() const {
                  r(std::max(corner_row, row)), c(std::max(corner_column, column))};
 }
 
-// B: the other board's player is its last start cell; a board without one gets one at row 12,
-// column 30 with the next player draw. The cursor stays, nothing is placed, the selection goes.
+// B: the other board's player is its last start cell; a board without one has none until Z.
+// The cursor stays, nothing is placed, the selection goes.
 inline void EditorModel::ChangeBoard() {
   board = 3 - board;
   selecting = Selecting::kNone;
-  player_row = 12;
-  player_column = 30;
+  player_row = 0;
+  player_column = 0;
   player_char = 2;
   first_placement = true;
   for (int row = 1; row <= kRows; ++row) {
@@ -224,29 +224,31 @@ inline void EditorModel::TypeBackspace() {
   MoveCursorOnly(cursor_row, column);
 }
 
-// A paste is typed from the cursor: Enter to the next row at the paste's first column, a tab
-// to the next column a multiple of 8 past the paste's first column (or the last one); the text
-// column of text mode is kept.
+// A paste lands as a block from the cursor: each line on the next row from the paste's first
+// column, a tab to the next column a multiple of 8 past that column without writing; what falls
+// past row 23 or column 59 is dropped, never piled on the edge; a glyph whose code is a control
+// code comes after a 0 byte. The cursor ends where the next character would land, on the board.
 inline void EditorModel::TypePaste(const std::string& text) {
-  const int kept = text_column;
-  text_column = cursor_column;
-  // Where the cursor stands after a space a tab typed, the tab is done.
-  const auto at_tab_stop = [&] {
-    return cursor_column >= kColumns || (cursor_column - text_column) % 8 == 0;
-  };
-  for (const char c : text) {
-    if (c == '\t') {
-      TypeChar(' ');
-      while (!at_tab_stop()) TypeChar(' ');
+  const int left = cursor_column;
+  int row = cursor_row, column = left;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\r') {
+      ++row;
+      column = left;
       continue;
     }
-    if (c == '\r') {
-      TypeLineEnd();
-    } else {
-      TypeChar(static_cast<std::uint8_t>(c));
+    if (c == '\t') {
+      do {
+        ++column;
+      } while ((column - left) % 8 != 0 && column <= kColumns);
+      continue;
     }
+    const auto code = static_cast<std::uint8_t>(c == '\0' && at + 1 < text.size() ? text[++at] : c);
+    if (row <= kRows && column <= kColumns) WriteCell(row, column, code);
+    ++column;
   }
-  if (keys == Keys::kText) text_column = kept;
+  MoveCursorOnly(std::min(row, kRows), std::min(column, kColumns));
 }
 
 // One more arm of style on a cell; an axis whose arms differ takes the style just drawn.
@@ -451,6 +453,10 @@ inline bool EditorModel::ExtendedCommand(const std::string& key) {
   if (keys == Keys::kText) {
     if (key.size() == 1 && code >= 32 && code != 127) {
       TypeChar(code);
+      return true;
+    }
+    if (key.size() == 3 && key[0] == '\0' && key[1] == '\xFD') {
+      TypeChar(static_cast<std::uint8_t>(key[2]));
       return true;
     }
     if (Takes("type backspace", key)) {

@@ -23,7 +23,8 @@
 //   0xF9 a r c  a mouse report in extended mode (the terminal gives none otherwise): action
 //               1 + a % 3, button a / 3 % 4, screen row r % 26, column c % 81; raw SGR and
 //               older reports after 0xFC are decoded in extended mode too
-//   0xF8 n ...  a paste of the n bytes that follow, as the terminal's paste decoding gives it
+//   0xF8 n ...  a paste of the n bytes that follow (UTF-8, line ends, anything), as the
+//               terminal's paste decoding gives it
 //   any other   that byte as a one-character key
 #include <algorithm>
 #include <cstddef>
@@ -89,15 +90,27 @@ const std::string& World() {
   return file;
 }
 
-// What the terminal key decoder may give: one non-zero character, or code 0 and a non-zero
-// scan code for an extended key; where the mouse was asked for, also a mouse report on a
-// screen cell.
+// What the terminal key decoder may give: one non-zero character, code 0 and a non-zero scan
+// code for an extended key, or a typed glyph of a control code (code 0, 0xFD, the code); where
+// the mouse was asked for, also a mouse report on a screen cell. In a paste a control code is a
+// line end, a tab, or a glyph's code after a 0 byte.
 void CheckPcKey(const std::string& key, bool mouse) {
-  if (const std::optional<std::string> text = kvl::PastedText(key)) {
-    for (const char c : *text)
-      Require(c == '\r' || c == '\t' || static_cast<unsigned char>(c) >= ' ',
-              "a control code in a paste");
-    Require(text->find('\x7F') == std::string::npos, "code 127 in a paste");
+  if (const std::optional<std::string_view> text = kvl::PastedText(key)) {
+    for (std::size_t at = 0; at < text->size(); ++at) {
+      const auto c = static_cast<unsigned char>((*text)[at]);
+      if (c == 0) {
+        Require(at + 1 < text->size(), "a paste ends in the middle of a glyph");
+        const auto code = static_cast<unsigned char>((*text)[++at]);
+        Require(code < 32 || code == 127, "a glyph marked that needs no mark");
+        continue;
+      }
+      Require(c == '\r' || c == '\t' || (c >= ' ' && c != 127), "a control code in a paste");
+    }
+    return;
+  }
+  if (key.size() == 3 && key[0] == '\0' && key[1] == '\xFD') {
+    const auto code = static_cast<unsigned char>(key[2]);
+    Require(code < 32 || code == 127, "a typed glyph marked that needs no mark");
     return;
   }
   if (const std::optional<kvl::MouseReport> report = kvl::MouseReportOf(key)) {
@@ -331,8 +344,7 @@ void Script(const std::uint8_t* data, std::size_t size, kvl::test::ScriptedPort&
     while (decoder.HasKey()) {
       const std::string key = decoder.TakeKey();
       CheckPcKey(key, mouse);
-      // The model knows no pastes yet: a decoded one is checked for its form only.
-      if (!kvl::PastedText(key)) port.Key(key);
+      port.Key(key);
     }
   };
   for (std::size_t at = 0; at < size;) {
@@ -354,10 +366,18 @@ void Script(const std::uint8_t* data, std::size_t size, kvl::test::ScriptedPort&
     } else if (event == 0xFB && left >= 1) {
       port.SetTime(86400 - data[at++] / 10.0);
     } else if (event == 0xF8 && left >= 1) {
+      // The bytes between the terminal's paste markers, through a decoder of their own.
       const std::size_t wanted = data[at++];
       const std::size_t count = std::min(wanted, size - at);
-      port.Key(kvl::PasteKeyText(std::string(reinterpret_cast<const char*>(data + at), count)));
-      at += count;
+      kvl::KeyDecoder paste_decoder;
+      for (const char c : std::string("\x1b[200~")) paste_decoder.Feed(c, clock);
+      for (std::size_t i = 0; i < count; ++i) paste_decoder.Feed(data[at++], clock);
+      for (const char c : std::string("\x1b[201~")) paste_decoder.Feed(c, clock);
+      while (paste_decoder.HasKey()) {
+        const std::string key = paste_decoder.TakeKey();
+        CheckPcKey(key, false);
+        port.Key(key);
+      }
     } else if (event == 0xFA) {
       port.Key(kHangUp);
     } else if (event == 0xF9 && left >= 3) {

@@ -31,6 +31,9 @@ WrittenArt XpArt(const Grid& grid);
 // as it shows.
 WrittenArt GlyphText(const Grid& grid);
 
+// The count of a 0 written as the space it shows as, in the UTF-8 forms.
+inline constexpr const char* kZeroAsSpace = "code 0 written as 32";
+
 // The code an .ans file writes for code (itself when it can hold it).
 std::uint8_t AnsCode(std::uint8_t code);
 

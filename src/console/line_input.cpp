@@ -76,11 +76,17 @@ std::string Console::ReadEntry(const std::string& prompt) {
   };
   for (;;) {
     WaitForKey(-1);
-    const std::string key = PollKey();
-    if (const std::optional<std::string> pasted = PastedText(key)) {
-      for (char c : *pasted) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= 32 && !type(code)) break;
+    // A glyph typed is the byte of its code here, as at the plain editor's prompts.
+    const std::string key = PlainKey(PollKey());
+    if (const std::optional<std::string_view> pasted = PastedText(key)) {
+      // Pasted glyphs of control codes are left out, as line ends and tabs are.
+      for (std::size_t at = 0; at < pasted->size(); ++at) {
+        const auto code = static_cast<unsigned char>((*pasted)[at]);
+        if (code == static_cast<unsigned char>(kPastedGlyph)) {
+          ++at;
+        } else if (code >= 32 && !type(code)) {
+          break;
+        }
       }
       continue;
     }

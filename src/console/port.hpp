@@ -41,18 +41,92 @@ inline std::optional<MouseReport> MouseReportOf(std::string_view key) {
                      static_cast<std::uint8_t>(key[5])};
 }
 
+// A character typed whose code is also a control key's (codes 0-31 and 127: the PC glyphs
+// ☺ ♥ ○ ♪ ← → ⌂ ...) travels as a key text of its own, so that where text is typed it is that
+// glyph and never the control key: code 0, kGlyphMark, the code. Every other typed character
+// is its one code page 437 byte, as a key is.
+inline constexpr char kGlyphMark = '\xFD';
+
+inline bool IsControlCode(std::uint8_t code) {
+  return code < 32 || code == 127;
+}
+
+inline std::string TypedKeyText(std::uint8_t code) {
+  if (!IsControlCode(code)) return std::string(1, static_cast<char>(code));
+  return {'\0', kGlyphMark, static_cast<char>(code)};
+}
+
+// The code of a key that is a typed character: printable, beyond ASCII, or a glyph above.
+inline std::optional<std::uint8_t> TypedCode(std::string_view key) {
+  if (key.size() == 3 && key[0] == '\0' && key[1] == kGlyphMark)
+    return static_cast<std::uint8_t>(key[2]);
+  if (key.size() == 1 && !IsControlCode(static_cast<std::uint8_t>(key[0])))
+    return static_cast<std::uint8_t>(key[0]);
+  return std::nullopt;
+}
+
+inline bool IsGlyphKey(std::string_view key) {
+  return key.size() == 3 && key[0] == '\0' && key[1] == kGlyphMark;
+}
+
+// The key as the plain editor takes it: a glyph typed is the byte of its code, as a PC's
+// Alt+keypad code gives it (so a typed ○ is Tab there); code 0 alone is no key.
+inline std::string PlainKey(std::string_view key) {
+  if (IsGlyphKey(key)) return key[2] == '\0' ? std::string() : std::string(key.substr(2));
+  return std::string(key);
+}
+
 // A paste from the terminal, delivered whole as one key text: code 0, the paste mark, then the
-// pasted text as code page 437 bytes. Each line end is one "\r"; a tab stays "\t"; no other
-// control code is in it, and a character code page 437 lacks is left out. Never empty.
+// pasted text as code page 437 bytes. Each line end is one "\r" and a tab one "\t"; a
+// character whose code is a control code (0-31, 127) comes as kPastedGlyph and its code, so no
+// glyph reads as a line end or a tab. A character code page 437 lacks is left out. Never empty.
 inline constexpr char kPasteMark = '\xFE';
+inline constexpr char kPastedGlyph = '\0';
 
 inline std::string PasteKeyText(std::string_view text) {
   return std::string{'\0', kPasteMark} + std::string(text);
 }
 
-inline std::optional<std::string> PastedText(std::string_view key) {
-  if (key.size() < 3 || key[0] != '\0' || key[1] != kPasteMark) return std::nullopt;
-  return std::string(key.substr(2));
+inline bool IsPasteKey(std::string_view key) {
+  return key.size() >= 3 && key[0] == '\0' && key[1] == kPasteMark;
+}
+
+// The pasted text, as a view into the key.
+inline std::optional<std::string_view> PastedText(std::string_view key) {
+  if (!IsPasteKey(key)) return std::nullopt;
+  return key.substr(2);
+}
+
+// Where the line of pasted text that text[at] stands on ends: its line end, or the text's end.
+inline std::size_t PastedLineEnd(std::string_view text, std::size_t at) {
+  for (; at < text.size() && text[at] != '\r'; ++at) {
+    if (text[at] == kPastedGlyph) ++at;
+  }
+  return at < text.size() ? at : text.size();
+}
+
+// How many characters pasted text holds, its line ends and tabs aside.
+inline std::size_t PastedCharacters(std::string_view text) {
+  std::size_t count = 0;
+  if (text.find(kPastedGlyph) == std::string_view::npos) {
+    for (const char c : text) count += c != '\r' && c != '\t';
+    return count;
+  }
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == kPastedGlyph) {
+      ++at;
+      ++count;
+    } else {
+      count += text[at] != '\r' && text[at] != '\t';
+    }
+  }
+  return count;
+}
+
+// Appends one pasted character (code page 437) to a paste's text.
+inline void AppendPastedCode(std::string& text, std::uint8_t code) {
+  if (IsControlCode(code)) text += kPastedGlyph;
+  text += static_cast<char>(code);
 }
 
 class Port {
@@ -65,7 +139,8 @@ class Port {
   virtual void Present(const Page& visible, const PageChanges& changed) = 0;
 
   // Waits at most timeout_seconds (0: do not wait) for the next key and returns it as a
-  // PC key text: one character, or code 0 followed by a scan code (or a mouse report, above).
+  // PC key text: one character, or code 0 followed by a scan code (or a mouse report, a typed
+  // glyph or a paste, above).
   // Empty when none came.
   // A negative timeout waits without limit.
   virtual std::string NextKey(double timeout_seconds) = 0;

@@ -148,8 +148,11 @@ void History::Apply(const Step& step, bool forward, EditorState& state) {
   state.PlayerChar = frame.player_char;
   state.PlayerForeground = frame.player_foreground;
   state.PlayerBackground = frame.player_background;
+  // Row 0: the board had no player then.
   state.PlayerCellIndex =
-      static_cast<float>(CellIndex(frame.board, frame.player_row, frame.player_column));
+      frame.player_row == 0
+          ? 0
+          : static_cast<float>(CellIndex(frame.board, frame.player_row, frame.player_column));
   state.CursorRow = frame.cursor_row;
   state.CursorColumn = frame.cursor_column;
 }

@@ -10,11 +10,6 @@
 namespace kvl {
 namespace {
 
-// The player's cell: no block or fill writes it.
-int PlayerCell(Editor& e) {
-  return CheckedCellIndex(e.console(), e.PlayerCellIndex);
-}
-
 CellValue CurrentItem(Editor& e) {
   return {static_cast<float>(e.CurrentItemCode()), e.CurrentForeground, e.CurrentBackground};
 }
@@ -58,9 +53,10 @@ void ExtendedEditor::CopySelection() {
   for (const auto& listener : copied_) listener(state_.clipboard);
 }
 
-void ExtendedEditor::GiveClipboard(Clipboard clipboard, std::string name) {
+void ExtendedEditor::GiveClipboard(Clipboard clipboard, std::string name, int approximated) {
   state_.clipboard = std::move(clipboard);
   state_.clipboard_name = std::move(name);
+  state_.clipboard_approximated = approximated;
   state_.clipboard_on_view = true;
 }
 
@@ -68,7 +64,7 @@ void ExtendedEditor::PasteClipboard() {
   OwnStep([this]() -> std::optional<Block> {
     if (state_.clipboard.cells.empty()) return std::nullopt;
     return PasteBlock(e_, Whole(e_.CurrentBoard), Whole(e_.CursorRow), Whole(e_.CursorColumn),
-                      state_.clipboard, PlayerCell(e_));
+                      state_.clipboard, KeptCell());
   });
 }
 
@@ -76,7 +72,7 @@ void ExtendedEditor::FillSelection() {
   OwnStep([this]() -> std::optional<Block> {
     const std::optional<Block> block = Selection();
     if (!block) return std::nullopt;
-    return FillBlock(e_, Whole(e_.CurrentBoard), *block, CurrentItem(e_), PlayerCell(e_));
+    return FillBlock(e_, Whole(e_.CurrentBoard), *block, CurrentItem(e_), KeptCell());
   });
 }
 
@@ -84,21 +80,21 @@ void ExtendedEditor::EraseSelection() {
   OwnStep([this]() -> std::optional<Block> {
     const std::optional<Block> block = Selection();
     if (!block) return std::nullopt;
-    return FillBlock(e_, Whole(e_.CurrentBoard), *block, kBlankCell, PlayerCell(e_));
+    return FillBlock(e_, Whole(e_.CurrentBoard), *block, kBlankCell, KeptCell());
   });
 }
 
 void ExtendedEditor::FloodFillAtCursor() {
   OwnStep([this] {
     return FloodFill(e_, Whole(e_.CurrentBoard), Whole(e_.CursorRow), Whole(e_.CursorColumn),
-                     CurrentItem(e_), PlayerCell(e_));
+                     CurrentItem(e_), KeptCell());
   });
 }
 
 void ExtendedEditor::ReplaceLikeCursor() {
   OwnStep([this] {
     return ReplaceLike(e_, Whole(e_.CurrentBoard), Whole(e_.CursorRow), Whole(e_.CursorColumn),
-                       CurrentItem(e_), PlayerCell(e_));
+                       CurrentItem(e_), KeptCell());
   });
 }
 

@@ -20,6 +20,10 @@ bool ExtendedEditor::PlayerOnView() const {
       .has_value();
 }
 
+int ExtendedEditor::KeptCell() {
+  return e_.PlayerRow == 0 ? -1 : CheckedCellIndex(console_, e_.PlayerCellIndex);
+}
+
 void ExtendedEditor::DrawPlayerGlyph() {
   if (!PlayerOnView()) return;
   WriteCharAt(console_, e_.PlayerRow, e_.PlayerColumn, e_.PlayerForeground, e_.PlayerBackground,
@@ -38,8 +42,8 @@ void ExtendedEditor::ShowBoardOnView() {
 void ExtendedEditor::ChangeBoard() {
   e_.CurrentBoard = e_.CurrentBoard == 1 ? 2 : 1;
   state_.selection = SelectionState::kNone;
-  e_.PlayerRow = kStartRow;
-  e_.PlayerColumn = kStartColumn;
+  e_.PlayerRow = 0;  // none, until the start cell says where or Z places one
+  e_.PlayerColumn = 0;
   e_.PlayerChar = kNewPlayerChar;
   e_.PlayerForeground = kNewPlayerForeground;
   e_.PlayerBackground = kNewPlayerBackground;

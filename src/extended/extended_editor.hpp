@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/port.hpp"
@@ -15,6 +16,11 @@
 #include "extended/mirror_twins.hpp"
 
 namespace kvl {
+
+// The info line's clipboard field within width: its size, the name it came from (shortened
+// with an ellipsis where the room is short) and what follows the name, kept whole.
+std::string ClipField(const Clipboard& clip, std::string_view name, std::string_view after,
+                      std::size_t width);
 
 class ExtendedEditor {
  public:
@@ -88,8 +94,9 @@ class ExtendedEditor {
   // The selection on view, or nothing.
   std::optional<Block> Selection() const;
   // The clipboard filled from outside, before editing begins: a file imported (named for the
-  // info line), or the block an earlier run copied.
-  void GiveClipboard(Clipboard clipboard, std::string name = {});
+  // info line, with how many of its cells were approximated), or the block an earlier run
+  // copied.
+  void GiveClipboard(Clipboard clipboard, std::string name = {}, int approximated = 0);
   void WhenCopied(std::function<void(const Clipboard&)> listener) {
     copied_.push_back(std::move(listener));
   }
@@ -113,7 +120,7 @@ class ExtendedEditor {
   void TypeLineEnd();
   // A paste typed onto the board as in text mode, each line from the column it began at; one
   // step of the history.
-  void TypePaste(const std::string& text);
+  void TypePaste(std::string_view text);
   // D: single lines, double lines, off; the arrows draw box lines while on.
   void CycleLineMode();
   void LineMove(int row_step, int column_step);
@@ -180,6 +187,9 @@ class ExtendedEditor {
   void PaintCell(int row, int column);
   // Whether the board on view has a player, and its glyph drawn where it stands.
   bool PlayerOnView() const;
+  // The player's cell, which no writer of extended mode writes; -1 while the board on view has
+  // no player (none on it since it was opened or shown, until Z places one).
+  int KeptCell();
   void DrawPlayerGlyph();
   bool& Painted(int row, int column);  // whether this drag has placed on a board cell
   // Runs a block operation as a step of its own, also in draw mode, whose stroke is otherwise

@@ -16,7 +16,7 @@ void ExtendedEditor::FlipSelection(Flip flip) {
   const Block block = *Selection();
   OwnStep([&]() -> std::optional<Block> {
     const int board = Whole(e_.CurrentBoard);
-    const int keep = CheckedCellIndex(console_, e_.PlayerCellIndex);
+    const int keep = KeptCell();
     struct Look {
       float code, foreground, background;
     };

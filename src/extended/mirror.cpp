@@ -33,7 +33,7 @@ void ExtendedEditor::MirrorWrites() {
   if (!state_.mirror) return;
   std::vector<bool> written(kCellArraySize, false);
   for (const std::uint16_t i : e_.WrittenCells.ForMirror.List()) written[i] = true;
-  const int keep = CheckedCellIndex(console_, e_.PlayerCellIndex);
+  const int keep = KeptCell();
   const int board_on_view = Whole(e_.CurrentBoard);
   bool over_cursor = false;
   for (int board = 1; board <= 2; ++board) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/numbers.hpp"
+#include "console/port.hpp"
 #include "editor/cell_text.hpp"
 #include "extended/extended_editor.hpp"
 
@@ -15,7 +16,7 @@ constexpr int kTabWidth = 8;
 
 bool ExtendedEditor::WriteCell(int row, int column, unsigned char code) {
   const int i = CellIndex(Whole(e_.CurrentBoard), row, column);
-  if (i == CheckedCellIndex(console_, e_.PlayerCellIndex)) return false;
+  if (i == KeptCell()) return false;
   e_.StoreCell(i, code, e_.CurrentForeground, e_.CurrentBackground, 0);
   e_.DrawBoardCell(row, column);
   return true;
@@ -48,7 +49,7 @@ void ExtendedEditor::LeaveTextMode() {
 void ExtendedEditor::TypeChar(unsigned char code) {
   const int row = Whole(e_.CursorRow);
   int column = Whole(e_.CursorColumn);
-  const int player = CheckedCellIndex(console_, e_.PlayerCellIndex);
+  const int player = KeptCell();
   const int board = Whole(e_.CurrentBoard);
   while (CellIndex(board, row, column) == player && column < kBoardColumns) ++column;
   if (!WriteCell(row, column, code)) return;
@@ -60,7 +61,7 @@ void ExtendedEditor::TypeBackspace() {
   int column = Whole(e_.CursorColumn);
   if (column <= 1) return;
   --column;
-  const int player = CheckedCellIndex(console_, e_.PlayerCellIndex);
+  const int player = KeptCell();
   const int board = Whole(e_.CurrentBoard);
   while (CellIndex(board, row, column) == player && column > 1) --column;
   WriteCell(row, column, ' ');
@@ -71,25 +72,48 @@ void ExtendedEditor::TypeLineEnd() {
   MoveCursorOnly(std::min(Whole(e_.CursorRow) + 1, kBoardRows), state_.text_column);
 }
 
-void ExtendedEditor::TypePaste(const std::string& text) {
+// A paste lands as G lands a block: line k of it on row k below the cursor, from the cursor's
+// column, a tab to the next stop counted from there without writing the cells it passes; what
+// falls past row 23 or column 59 is cut and counted, and the player's cell keeps the player.
+// Once nothing more can land on a row the text is only counted up to the line end, and past
+// the last row to its end, so a long paste costs little more than what it can change; the
+// status and the cursor are drawn once, where typing the paste would have left them.
+void ExtendedEditor::TypePaste(std::string_view text) {
   SplitStep();
-  const int text_column = state_.text_column;
-  state_.text_column = Whole(e_.CursorColumn);
-  for (const char c : text) {
+  const int left = Whole(e_.CursorColumn);
+  int row = Whole(e_.CursorRow);
+  int column = left;
+  std::size_t cut = 0;
+  const std::size_t size = text.size();
+  for (std::size_t at = 0; at < size;) {
+    if (row > kBoardRows) {  // nothing more lands at all
+      cut += PastedCharacters(text.substr(at));
+      break;
+    }
+    if (column > kBoardColumns) {  // nothing more lands before the line end
+      const std::size_t end = PastedLineEnd(text, at);
+      cut += PastedCharacters(text.substr(at, end - at));
+      at = end;
+      if (at == size) break;
+    }
+    const char c = text[at++];
     if (c == '\r') {
-      TypeLineEnd();
+      ++row;
+      column = left;
     } else if (c == '\t') {
-      // Tab stops count from where the paste began, so pasted text keeps its own alignment.
       do {
-        TypeChar(' ');
-      } while ((Whole(e_.CursorColumn) - state_.text_column) % kTabWidth != 0 &&
-               Whole(e_.CursorColumn) < kBoardColumns);
+        ++column;
+      } while ((column - left) % kTabWidth != 0 && column <= kBoardColumns);
     } else {
-      TypeChar(static_cast<unsigned char>(c));
+      const char code = c == kPastedGlyph && at < size ? text[at++] : c;
+      WriteCell(row, column, static_cast<unsigned char>(code));
+      ++column;
     }
   }
-  // In text mode a line end still goes back to where the typing began.
-  if (state_.key_state == KeyState::kText) state_.text_column = text_column;
+  MoveCursorOnly(std::min(row, kBoardRows), std::min(column, kBoardColumns));
+  if (cut > 0)
+    notice_ = std::to_string(cut) + (cut == 1 ? " character" : " characters") +
+              " of the paste cut at the board's edges";
   SplitStep();
 }
 

@@ -63,7 +63,7 @@ constexpr KeyBinding kKeyMap[] =
          .states = kOnBoard | kText,
          .also = Also::kPaste,
          .name = "paste text",
-         .help = "typed onto the board, one step",
+         .help = "laid on the board, cut at its edges",
          .action = [](Target& t) { t.x->TypePaste(*PastedText(t.e.LastKey)); }},
 
         // Text mode: no letter is a command. Any key that is no text leaves it, then acts.
@@ -72,7 +72,7 @@ constexpr KeyBinding kKeyMap[] =
          .also = Also::kPrintable,
          .name = "type",
          .help = "typed at the cursor, which moves right",
-         .action = [](Target& t) { t.x->TypeChar(static_cast<unsigned char>(t.e.LastKey[0])); }},
+         .action = [](Target& t) { t.x->TypeChar(*TypedCode(t.e.LastKey)); }},
         {.mode = kExtended,
          .states = kText,
          .keys = "\b\x7F",
@@ -467,9 +467,9 @@ bool MatchesAlso(Also also, const std::string& key) {
     case Also::kAnyScanCode:
       return key.size() == 2 && key[0] == '\0';
     case Also::kPrintable:
-      return key.size() == 1 && static_cast<unsigned char>(key[0]) >= ' ' && key[0] != '\x7F';
+      return TypedCode(key).has_value();
     case Also::kPaste:
-      return PastedText(key).has_value();
+      return IsPasteKey(key);
     case Also::kAnyKey:
       return true;
   }
@@ -486,9 +486,12 @@ bool Matches(const KeyBinding& row, const Target& t, const std::string& key) {
   return row.flag == nullptr || t.e.*row.flag == row.flag_value;
 }
 
+// A typed glyph is a glyph only in text mode; elsewhere it is the key of its code.
 void TakeKey(Target& t) {
+  const std::string plain = IsGlyphKey(t.e.LastKey) ? PlainKey(t.e.LastKey) : std::string();
+  const std::string& outside_text = IsGlyphKey(t.e.LastKey) ? plain : t.e.LastKey;
   for (const KeyBinding& row : kKeyMap) {
-    if (!Matches(row, t, t.e.LastKey)) continue;
+    if (!Matches(row, t, StateOf(t) == KeyState::kText ? t.e.LastKey : outside_text)) continue;
     row.action(t);
     if (row.ends_pass) break;
   }

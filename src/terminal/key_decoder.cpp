@@ -253,7 +253,7 @@ std::string ReportedCharacter(int code, int modifiers) {
   if (code >= 0x80) {
     const std::optional<std::uint8_t> glyph = UnicodeToCp437(static_cast<char32_t>(code));
     if (!glyph || (modifiers & (kAlt | kControl)) != 0) return {};
-    return std::string(1, static_cast<char>(*glyph));
+    return TypedKeyText(*glyph);
   }
   auto c = static_cast<unsigned char>(code);
   if ((modifiers & kShift) != 0) {
@@ -428,9 +428,8 @@ void KeyDecoder::Start(unsigned char byte) {
   std::optional<char32_t> character;
   if (typed_.Take(byte, character)) {
     if (character) {
-      if (std::optional<std::uint8_t> code = UnicodeToCp437(*character)) {
-        Emit(std::string(1, static_cast<char>(*code)));
-      }
+      // A character is its glyph, also where its code is a control key's.
+      if (std::optional<std::uint8_t> code = UnicodeToCp437(*character)) Emit(TypedKeyText(*code));
     }
     return;
   }
@@ -552,19 +551,27 @@ void KeyDecoder::PasteText(unsigned char byte) {
   paste_cr_ = byte == '\r';
   std::optional<char32_t> character;
   if (pasted_.Take(byte, character)) {
-    const std::optional<std::uint8_t> code = character ? UnicodeToCp437(*character) : std::nullopt;
-    // A glyph whose code is a control key's (the note, 13, is Enter) would read as that key.
-    if (code && *code >= 32 && *code != 127) AddToPaste(*code);
+    // Every glyph is text, also one whose code is a control code (the note, 13, is no Enter).
+    if (const std::optional<std::uint8_t> code =
+            character ? UnicodeToCp437(*character) : std::nullopt)
+      AddToPaste(*code);
   } else if (byte == '\r' || (byte == '\n' && !after_cr)) {
-    AddToPaste('\r');  // CR, LF and CR LF alike end one line
-  } else if (byte == '\t' || (byte >= 32 && byte < 127)) {
+    AddLineEndOrTab('\r');  // CR, LF and CR LF alike end one line
+  } else if (byte == '\t') {
+    AddLineEndOrTab('\t');
+  } else if (byte >= 32 && byte < 127) {
     AddToPaste(byte);
   }
-  // Other control bytes, and bytes that are no character, are dropped.
+  // Other control bytes (no glyph: U+0001 is not ☺), and bytes that are no character, are
+  // dropped.
 }
 
 void KeyDecoder::AddToPaste(unsigned char code) {
-  if (paste_.size() < kLongestPaste) paste_ += static_cast<char>(code);
+  if (paste_.size() < kLongestPaste) AppendPastedCode(paste_, code);
+}
+
+void KeyDecoder::AddLineEndOrTab(char c) {
+  if (paste_.size() < kLongestPaste) paste_ += c;
 }
 
 void KeyDecoder::EndPaste() {

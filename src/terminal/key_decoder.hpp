@@ -1,6 +1,7 @@
 // Terminal input bytes as PC key texts: escape sequences taken whole, Alt and the modifier
 // keys as the PC's extended codes, characters (UTF-8, or one byte each) as their code page 437
-// codes, and a bracketed paste as one paste key text.
+// codes (a glyph whose code is a control key's as a typed-glyph key text), and a bracketed
+// paste as one paste key text.
 #pragma once
 
 #include <deque>
@@ -63,6 +64,7 @@ class KeyDecoder {
   void Paste(unsigned char byte);
   void PasteText(unsigned char byte);
   void AddToPaste(unsigned char code);
+  void AddLineEndOrTab(char c);
   void EndPaste();
 
   std::map<std::string, std::string> known_;

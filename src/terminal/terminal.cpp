@@ -36,11 +36,10 @@ constexpr int kNeededRows = kScreenRows - 1;
 
 // What says that the terminal was not sent UTF-8, and how to have it.
 std::string CharacterSetNote(const std::string& codeset, bool line_drawing) {
-  return "kvledit: the terminal's character set (" + codeset + ") is not UTF-8, so " +
-         (line_drawing ? "lines and blocks were drawn with its line-drawing set and other "
-                         "characters as ASCII look-alikes"
-                       : "characters beyond ASCII were shown as ASCII look-alikes") +
-         "; for every glyph use a UTF-8 locale (LANG=C.UTF-8) or kvledit --utf8\n";
+  return "kvledit: the locale's character set (" + codeset + ") is not UTF-8, so glyphs were " +
+         (line_drawing ? "shown in the terminal's line-drawing set and as ASCII look-alikes"
+                       : "shown as ASCII look-alikes") +
+         "; LANG=C.UTF-8 or kvledit --utf8 shows them all\n";
 }
 
 int WaitMilliseconds(std::chrono::steady_clock::duration remaining) {
@@ -138,7 +137,18 @@ Terminal::~Terminal() {
 }
 
 void Terminal::Restore() {
-  if (!active_) return;
+  if (Leave()) TellCharacterSet(false);
+}
+
+void Terminal::Finish(const Page& last) {
+  if (!Leave()) return;
+  const std::string image = NormalScreenImage(last, tier_, glyphs_);
+  WriteAll(image);
+  TellCharacterSet(!image.empty() && image.back() != '\n');
+}
+
+bool Terminal::Leave() {
+  if (!active_) return false;
   active_ = false;
   std::string out = leave_;
   // Without an alternate screen the prompt comes on the bottom row.
@@ -146,15 +156,14 @@ void Terminal::Restore() {
   WriteAll(out);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
   terminal_signals::Disarm();
-  if (glyphs_.set() == CharacterSet::kLineDrawing) {
-    std::fputs(CharacterSetNote(codeset_, !glyphs_.On().empty()).c_str(), stderr);
-  }
+  return true;
 }
 
-void Terminal::Finish(const Page& last) {
-  if (!active_) return;
-  Restore();
-  WriteAll(NormalScreenImage(last, tier_, glyphs_));
+// The line on standard error after a run in a locale that is not UTF-8, on a line of its own.
+void Terminal::TellCharacterSet(bool new_line) const {
+  if (glyphs_.set() != CharacterSet::kLineDrawing) return;
+  std::fputs(((new_line ? "\n" : "") + CharacterSetNote(codeset_, !glyphs_.On().empty())).c_str(),
+             stderr);
 }
 
 bool Terminal::TooSmall() const {

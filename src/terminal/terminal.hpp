@@ -40,12 +40,14 @@ class Terminal : public Port {
   void Bell() override;
 
   // Leaves full-screen mode and prints last on the normal screen, so it stays on view
-  // above the shell's prompt.
+  // above the shell's prompt (and the line on a character set that is not UTF-8 below it).
   void Finish(const Page& last);
-  // Leaves full-screen mode, printing nothing. Safe to call more than once.
+  // Leaves full-screen mode, printing nothing but that line. Safe to call more than once.
   void Restore();
 
  private:
+  bool Leave();
+  void TellCharacterSet(bool new_line) const;
   void Draw(std::string& out);
   void ShowTooSmall(std::string& out);
   bool TooSmall() const;

@@ -38,7 +38,20 @@ void WriteKeyCap(Console& console, const std::string& cap) {
 
 }  // namespace
 
+// A board without a player (row 0: none at its start cell) shows and stores none until Z
+// places one; until then there is no old glyph or cell to blank. The cursor's part goes on as
+// for a board with a player.
 void Editor::DrawPlayer() {
+  if (PlayerRow == 0) {
+    if (PlacePlayerRequest == 0) {
+      CursorMoved();
+      LastChar = " ";
+      return;
+    }
+    PrevPlayerRow = CursorRow;
+    PrevPlayerColumn = CursorColumn;
+    FirstPlayerPlacement = 1;
+  }
   if (PlacePlayerRequest == 1) {
     PlayerRow = CursorRow;
     PlayerColumn = CursorColumn;

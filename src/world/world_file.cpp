@@ -54,12 +54,10 @@ void Editor::LoadWorld() {
   }
   CurrentBoard = 1;
 
-  // A board without a start cell still gets a player position on the board, so the first
-  // player draw has somewhere to go instead of failing on row 0.
-  if (start.kind == WorldKind::kNoPlayer) {
-    PlayerRow = static_cast<float>(start.row);
-    PlayerColumn = static_cast<float>(start.column);
-  }
+  // A board without a start cell has no player (row and column 0) until Z places one; the
+  // board redraw takes the player of one that has.
+  PlayerRow = 0;
+  PlayerColumn = 0;
 }
 
 void Editor::RefuseLockedWorld() {

@@ -30,7 +30,7 @@ class ClipboardInTerminal : public testing::Test {
     args.insert(args.begin(), "-e");
     auto session = std::make_unique<PtySession>(kEditor, args, dir.path(), 24, 80);
     EXPECT_TRUE(EnterWorld(*session, name, kPatience)) << session->ScreenText();
-    EXPECT_TRUE(session->WaitForText(" Board 1  Row", kPatience)) << session->ScreenText();
+    EXPECT_TRUE(session->WaitForText(" Board 1  ", kPatience)) << session->ScreenText();
     return session;
   }
 
@@ -38,7 +38,7 @@ class ClipboardInTerminal : public testing::Test {
   static void ToTopLeft(PtySession& session) {
     session.Key(VTERM_KEY_HOME);
     session.Key(VTERM_KEY_PAGEUP);
-    ASSERT_TRUE(session.WaitForText(" Board 1  Row  1 Col  1", kPatience)) << session.ScreenText();
+    ASSERT_TRUE(session.WaitForText(" Board 1   1,1 ", kPatience)) << session.ScreenText();
   }
 
   static void SaveAndQuit(PtySession& session) {
@@ -115,6 +115,20 @@ TEST_F(ClipboardInTerminal, AnImportPastedWithG) {
   EXPECT_EQ(Record(file, 3, 2), std::string(" \x07\x00\x00", 4)) << "a blank of the block";
   EXPECT_EQ(Record(file, 2, 3), Record(before, 2, 3)) << "nothing past the block";
   EXPECT_FALSE(state.Exists("kvledit/clipboard")) << "an import is not kept; only K keeps";
+}
+
+// On a terminal wider than the screen the info line stays whole: a long file name is shortened
+// in its field, "H help" keeps its space before it, and nothing stands past column 80.
+TEST_F(ClipboardInTerminal, ALongImportNameFitsTheInfoLineAt120Columns) {
+  dir.Write("a-very-long-name-for-my-art.txt", "Hi\n");
+  PtySession wide(kEditor,
+                  {"-e", "--import", (dir.path() / "a-very-long-name-for-my-art.txt").string()},
+                  dir.path(), 24, 120);
+  ASSERT_TRUE(EnterWorld(wide, U"wide", kPatience)) << wide.ScreenText();
+  ASSERT_TRUE(wide.WaitForText("Clip 2x1 a-very... H help", kPatience)) << wide.ScreenText();
+  EXPECT_EQ(
+      wide.RowText(24),
+      " Board 1  12,30  Cell   2 15/1   Item \u2593 15/1  Draw off Clip 2x1 a-very... H help");
 }
 
 }  // namespace

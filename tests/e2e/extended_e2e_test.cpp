@@ -25,7 +25,7 @@ class ExtendedInTerminal : public testing::Test {
     ASSERT_TRUE(EnterWorld(session, U"edit", kPatience)) << session.ScreenText();
     ASSERT_TRUE(session.WaitFor([&] { return file().size() == kWorldFileLength; }, kPatience));
     created = file();
-    ASSERT_TRUE(session.WaitForText(" Board 1  Row 12 Col 30", kPatience)) << session.ScreenText();
+    ASSERT_TRUE(session.WaitForText(" Board 1  12,30", kPatience)) << session.ScreenText();
   }
 
   std::string file() const { return dir.Read("EDIT.KVL"); }
@@ -42,7 +42,7 @@ TEST_F(ExtendedInTerminal, EditsOnBothBoardsUndoAndSave) {
   session.Type(U" ");  // board 1, row 13, column 30 (off the player's cell)
   session.Key(VTERM_KEY_RIGHT);
   session.Type(U"b ");  // board 2, column 31; looking at board 2 gives it no player
-  ASSERT_TRUE(session.WaitForText(" Board 2  Row 13 Col 31", kPatience)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText(" Board 2  13,31", kPatience)) << session.ScreenText();
   session.Type(U"b");
   session.Key(VTERM_KEY_RIGHT);
   session.Type(U" ");  // board 1, row 13, column 32: undone
@@ -70,7 +70,7 @@ TEST_F(ExtendedInTerminal, TheMouseMovesTheCursorAndADragPaints) {
   EXPECT_EQ(session.MouseMode(), VTERM_PROP_MOUSE_DRAG);
 
   session.Click(5, 10);
-  ASSERT_TRUE(session.WaitForText(" Board 1  Row  5 Col 10", kPatience)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText(" Board 1   5,10", kPatience)) << session.ScreenText();
   EXPECT_EQ(session.CellAt(5, 10).glyph, kCursorGlyph);
   EXPECT_TRUE(file() == created);
 
@@ -80,7 +80,7 @@ TEST_F(ExtendedInTerminal, TheMouseMovesTheCursorAndADragPaints) {
   for (int column = 4; column <= 6; ++column) session.MouseMove(8, column);
   session.MouseMove(9, 6);
   session.MouseButton(1, false);
-  ASSERT_TRUE(session.WaitForText(" Board 1  Row  9 Col  6", kPatience)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText(" Board 1   9,6 ", kPatience)) << session.ScreenText();
   ASSERT_TRUE(session.WaitForText("Undo 1    modified", kPatience)) << session.ScreenText();
   for (int column = 3; column <= 6; ++column) EXPECT_EQ(session.CellAt(8, column).glyph, U'\u2593');
 
@@ -89,7 +89,7 @@ TEST_F(ExtendedInTerminal, TheMouseMovesTheCursorAndADragPaints) {
   session.Click(7, 75);
   session.Click(6, 73, 3);
   session.Click(15, 40);
-  ASSERT_TRUE(session.WaitForText(" Board 1  Row 15 Col 40", kPatience)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText(" Board 1  15,40", kPatience)) << session.ScreenText();
   session.Type(U" s");
   ASSERT_TRUE(session.WaitFor(
       [&] { return session.RowText(24).ends_with("Undo 2    saved    H help"); }, kPatience))
@@ -131,9 +131,9 @@ TEST_F(ExtendedInTerminal, TypesDrawsLinesAndPastesOntoTheBoard) {
   session.Key(VTERM_KEY_RIGHT);
   session.Key(VTERM_KEY_DOWN);
   session.Type(U"dd");  // double, then off
-  ASSERT_TRUE(session.WaitForText(" Board 1  Row 15 Col 35", kPatience)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText(" Board 1  15,35", kPatience)) << session.ScreenText();
   session.Send("\x1b[200~aS\r\ncd\x1b[201~");
-  ASSERT_TRUE(session.WaitForText(" Board 1  Row 16 Col 37", kPatience)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText(" Board 1  16,37", kPatience)) << session.ScreenText();
   EXPECT_TRUE(file() == created) << "a pasted S saved the world";
   session.Type(U"s");
   ASSERT_TRUE(session.WaitFor([&] { return file() != created; }, kPatience));

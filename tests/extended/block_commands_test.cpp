@@ -204,18 +204,18 @@ TEST(Clipboard, ShowsWhatItHoldsUntilTheWorldChanges) {
     bool copied = false;
   };
   const InfoCase cases[] = {
-      {{r}, "Char  32 Fg 15 Bg  0 Draw off Clip 2x1 GREETING. H help"},
-      {{r, "m", r, "b"}, "Char  32 Fg 15 Bg  0 Draw off Clip 2x1 GREETING. H help"},
-      {{r, "g", r}, "Char 105 Fg 15 Bg  1 Draw off Undo 1    modified H help", true},
+      {{r}, "Cell  32 15/0   Item \xB2 15/1  Draw off Clip 2x1 GREETI... H help"},
+      {{r, "m", r, "b"}, "Cell  32 15/0   Item \xB2 15/1  Draw off Clip 2x1 GREETI... H help"},
+      {{r, "g", r}, "Cell 105 15/1   Item \xB2 15/1  Draw off Undo 1    modified H help", true},
       {{r, "g", "m", r, "k"},
-       "Char 105 Fg 15 Bg  1 Draw off Clip 2x1           H help",
+       "Cell 105 15/1   Item \xB2 15/1  Draw off Clip 2x1           H help",
        true,
        true},
       {{r, "g", "m", r, "k", "u"},
-       "Char  32 Fg 15 Bg  0 Draw off Undo 0             H help",
+       "Cell  32 15/0   Item \xB2 15/1  Draw off Undo 0             H help",
        false,
        true},
-      {{"s"}, "Char  65 Fg  4 Bg  2 Draw off Undo 0    saved    H help"},
+      {{"s"}, "Cell  65  4/2   Item \xB2 15/1  Draw off Undo 0    saved    H help"},
   };
   for (const InfoCase& c : cases) {
     ExtendedSession session;

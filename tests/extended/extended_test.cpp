@@ -302,18 +302,26 @@ struct InfoCase {
 
 TEST(InfoLine, ShowsBoardCursorCellModeStepsAndChanges) {
   const InfoCase cases[] = {
-      {{}, " Board 1  Row 12 Col 30  Char  65 Fg  4 Bg  2 Draw off Undo 0             H help"},
-      {{" "}, " Board 1  Row 12 Col 30  Char 178 Fg 15 Bg  1 Draw off Undo 1    modified H help"},
+      {{}, " Board 1  12,30  Cell  65  4/2   Item \xB2 15/1  Draw off Undo 0             H help"},
+      {{" "},
+       " Board 1  12,30  Cell 178 15/1   Item \xB2 15/1  Draw off Undo 1    modified H help"},
       {{" ", "s"},
-       " Board 1  Row 12 Col 30  Char 178 Fg 15 Bg  1 Draw off Undo 1    saved    H help"},
+       " Board 1  12,30  Cell 178 15/1   Item \xB2 15/1  Draw off Undo 1    saved    H help"},
       {{" ", "u"},
-       " Board 1  Row 12 Col 30  Char  65 Fg  4 Bg  2 Draw off Undo 0             H help"},
+       " Board 1  12,30  Cell  65  4/2   Item \xB2 15/1  Draw off Undo 0             H help"},
       {{" ", "s", "u"},
-       " Board 1  Row 12 Col 30  Char  65 Fg  4 Bg  2 Draw off Undo 0    modified H help"},
+       " Board 1  12,30  Cell  65  4/2   Item \xB2 15/1  Draw off Undo 0    modified H help"},
       {{"\t", kRight},
-       " Board 1  Row 12 Col 31  Char 178 Fg 15 Bg  1 Draw on  Undo 0    modified H help"},
-      {{"b"}, " Board 2  Row 12 Col 30  Char  32 Fg 15 Bg  0 Draw off Undo 0             H help"},
-      {{kEnd}, " Board 1  Row 12 Col 59  Char  32 Fg 15 Bg  0 Draw off Undo 0             H help"},
+       " Board 1  12,31  Cell 178 15/1   Item \xB2 15/1  Draw on  Undo 0    modified H help"},
+      {{"b"},
+       " Board 2  12,30  Cell  32 15/0   Item \xB2 15/1  Draw off Undo 0             H help"},
+      {{kEnd},
+       " Board 1  12,59  Cell  32 15/0   Item \xB2 15/1  Draw off Undo 0             H help"},
+      // The current item and colours beside the cell's: P, C and V step only the item's.
+      {{"p", "c", "v"},
+       " Board 1  12,30  Cell  65  4/2   Item \xB1  0/2  Draw off Undo 0             H help"},
+      {{"f"},
+       " Board 1  12,30  Cell  65  4/2   Item \xB2 31/1  Draw off Undo 0             H help"},
   };
   for (const InfoCase& c : cases) {
     ExtendedSession session;
@@ -321,6 +329,46 @@ TEST(InfoLine, ShowsBoardCursorCellModeStepsAndChanges) {
     session.Run();
     EXPECT_EQ(session.InfoLine(), c.line);
   }
+}
+
+// The item's glyph stands in the current colours, blinking while F is on; the rest of the line
+// keeps its own.
+TEST(InfoLine, ShowsTheItemInTheCurrentColours) {
+  ExtendedSession steady;
+  steady.Keys({"c", "v"}).Run();
+  const int item = static_cast<int>(steady.InfoLine().find("Item ")) + 6;
+  EXPECT_EQ(Describe(steady.Screen().At(24, item)), Describe(MakeCell(178, 0, 2)));
+  EXPECT_EQ(Describe(steady.Screen().At(24, item + 2)), Describe(MakeCell(' ', 0, 7)));
+
+  ExtendedSession flashing;
+  flashing.Keys({"f"}).Run();
+  EXPECT_EQ(Describe(flashing.Screen().At(24, item)), Describe(MakeCell(178, 15, 1, true)));
+}
+
+// A clipboard named by a long file name is shortened with an ellipsis in its field: every other
+// field keeps its place, and "H help" its space before it.
+TEST(InfoLine, ShortensALongClipName) {
+  const Clipboard clip{2, 40, std::vector<Clipboard::Cell>(80, {'x', 4, 0}), true};
+  struct NameCase {
+    std::string name;
+    const char* field;
+  };
+  const NameCase names[] = {
+      {"art.ans", "Clip 40x2 art.ans  "},
+      {"a-very-long-title-of-my-art.ans", "Clip 40x2 a-ver... "},
+      {"", "Clip 40x2          "},
+  };
+  for (const NameCase& c : names) {
+    ExtendedSession session;
+    session.extended.GiveClipboard(clip, c.name);
+    session.Run();
+    const std::string line = RowText(session.Screen(), 24, 1, 80);
+    EXPECT_EQ(line.substr(0, 55), " Board 1  12,30  Cell  65  4/2   Item \xB2 15/1  Draw off ")
+        << line;
+    EXPECT_EQ(line.substr(55), std::string(c.field) + "H help") << line;
+  }
+  EXPECT_EQ(ClipField(clip, "a-very-long-name.ans", "3 approx", 18), "Clip 40x2 3 approx");
+  EXPECT_EQ(ClipField(clip, "a-very-long-name.ans", "3 approx", 24), "Clip 40x2 a-... 3 approx");
 }
 
 struct MoveCase {

@@ -117,7 +117,7 @@ TEST(Mouse, ADragIsOneStep) {
   session.Keys({Press(3, 3), Drag(3, 9), Drag(6, 9), Release(6, 9)});
   session.Run();
   EXPECT_EQ(session.InfoLine(),
-            " Board 1  Row  6 Col  9  Char 178 Fg 15 Bg  1 Draw off Undo 1    modified H help");
+            " Board 1   6,9   Cell 178 15/1   Item \xB2 15/1  Draw off Undo 1    modified H help");
   EXPECT_EQ(session.editor.CursorRow, 6);
   EXPECT_EQ(session.editor.CursorColumn, 9);
 

@@ -13,6 +13,7 @@
 #include "base/ascii.hpp"
 #include "base/cp437.hpp"
 #include "import/import.hpp"
+#include "render/art_source.hpp"
 #include "render/art_writers.hpp"
 #include "render/command_line.hpp"
 #include "render/editor_picture.hpp"
@@ -110,13 +111,14 @@ TEST_F(Conversion, EveryFormReadsBackThroughTheImporterAndKvlrender) {
     const char* out;
     bool ans;
     bool glyphs_only;
+    bool zero_as_space = false;
   };
   for (const Case c : {Case{"g.ans", true, false}, Case{"g.bin", false, false},
-                       Case{"g.txt", false, true}, Case{"G2.KVL", false, false}}) {
+                       Case{"g.txt", false, true, true}, Case{"G2.KVL", false, false}}) {
     SCOPED_TRACE(c.out);
     ASSERT_EQ(Run({Path("GLYPHS.KVL"), "-o", Path(c.out)}), kExitOk) << err.str();
     Grid want = c.ans ? AsAns(board) : board;
-    if (c.glyphs_only)
+    if (c.zero_as_space)
       for (kvl::Cell& cell : want.cells) cell.code = cell.code == 0 ? 32 : cell.code;
     // The importer's block of the file, cut to the board.
     const kvl::Imported imported = kvl::ImportFile(Path(c.out), std::nullopt);
@@ -139,6 +141,14 @@ TEST_F(Conversion, CountsTheCodesAnAnsFileCannotHold) {
     EXPECT_NE(err.str().find(note), std::string::npos) << note << "\n" << err.str();
   const std::string line = err.str();
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << "one line";
+  // What the importer could not hold is named on the same line, by kind.
+  kvl::ArtCounts counts;
+  counts.unmapped_as_question_mark = 1;
+  counts.rounded_colours = 3;
+  counts.dropped_underline = 2;
+  EXPECT_EQ(CountsOfArt(counts).Text(),
+            "1 cell: a character without a code page 437 form, as ?; 3 cells: colour rounded "
+            "to a PC one; 2 cells: underline dropped");
 }
 
 // The image inflated with zlib and read as the layout says: version, layers, then each layer's
@@ -208,7 +218,12 @@ TEST_F(Conversion, KvlIsTheEditorsNewWorldWithTheArtOnItsBoard) {
   EXPECT_NE(err.str().find("exists already; --force replaces it"), std::string::npos) << err.str();
   EXPECT_EQ(Run({Path("art.txt"), "-o", Path("ART.KVL"), "--force"}), kExitOk) << err.str();
   EXPECT_EQ(kvl::DecodeWorld(dir.Read("ART.KVL")).At(1).code, 'H');
-  EXPECT_EQ(dir.Listing(), "ART.KVL GLYPHS.KVL art.txt") << "no temporary file left";
+  // Art that is all blank leaves the board as created.
+  dir.Write("blank.txt", "   \n \n");
+  ASSERT_EQ(Run({Path("blank.txt"), "-o", Path("BLANK.KVL")}), kExitOk) << err.str();
+  EXPECT_EQ(dir.Read("BLANK.KVL"), CreatedWorld("BLANK"));
+  EXPECT_EQ(dir.Listing(), "ART.KVL BLANK.KVL GLYPHS.KVL art.txt blank.txt")
+      << "no temporary file left";
 }
 
 // ansilove draws with the same font and palette: its picture of what kvlrender wrote (the width
@@ -290,6 +305,26 @@ TEST(ArtistsFiles, KvlrendersPictureOfTheImportedArtIsAnsilovesPicture) {
     ++files;
   }
   EXPECT_GT(files, 0);
+}
+
+}  // namespace
+}  // namespace kvlrender
+
+namespace kvlrender {
+namespace {
+
+// Standard input is art unless it looks like a world: a pipe from an art generator converts,
+// and a world from git still does.
+TEST(StandardInput, IsArtUnlessItLooksLikeAWorld) {
+  std::istringstream art("\x1b[0;1;31mHi\x1b[0m\r\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(RunRender({"-", "--to", "txt"}, out, err, false, art), kExitOk) << err.str();
+  EXPECT_EQ(out.str().rfind("Hi", 0), 0u) << out.str();
+  std::istringstream world(std::string(kvl::test::WorldImage().Player(1, 12, 30)));
+  std::ostringstream glyphs, err2;
+  ASSERT_EQ(RunRender({"-", "--to", "txt"}, glyphs, err2, false, world), kExitOk) << err2.str();
+  const std::string lines = glyphs.str();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 23) << lines;
 }
 
 }  // namespace

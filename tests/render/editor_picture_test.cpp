@@ -83,7 +83,7 @@ TEST(EditorPicture, FirstEditingScreen) {
 TEST(EditorPicture, ExtendedScreenAddsOnlyTheInfoLine) {
   const Grid plain = ScreenPicture(Read(Sample()));
   const Grid extended = ScreenPicture(Read(Sample()), true);
-  EXPECT_EQ(RowText(extended, 24, 1, 16), " Board 1  Row 12");
+  EXPECT_EQ(RowText(extended, 24, 1, 16), " Board 1  12,30 ");
   EXPECT_EQ(extended.At(24, 2), MakeCell('B', 0, 7));
   for (int row = 1; row <= 25; ++row) {
     if (row == 24) continue;

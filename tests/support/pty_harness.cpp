@@ -108,6 +108,9 @@ PtySession::PtySession(const std::filesystem::path& program, const std::vector<s
   if (pid_ == 0) {
     if (chdir(where.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
+    // The emulator reads UTF-8, and the program sends what its locale says the terminal shows
+    // (a test of another locale sets its own through env).
+    setenv("LC_ALL", "C.UTF-8", 1);
     if (state != nullptr) setenv("XDG_STATE_HOME", state, 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");

@@ -34,7 +34,8 @@ struct ExitStatus {
 
 class PtySession {
  public:
-  // Starts program with args in folder on a rows x columns terminal with TERM=xterm-256color.
+  // Starts program with args in folder on a rows x columns terminal with TERM=xterm-256color
+  // and LC_ALL=C.UTF-8.
   PtySession(const std::filesystem::path& program, const std::vector<std::string>& args,
              const std::filesystem::path& folder, int rows = 25, int columns = 80);
   ~PtySession();

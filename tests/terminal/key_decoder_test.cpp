@@ -53,7 +53,10 @@ TEST(KeyDecoder, TypedCharactersAndEditingKeys) {
       {"\x03", {"\x03"}},      // Ctrl-C is a key, not a signal
       {"\x1b", {"\x1b"}},      // a lone Escape, once the delay has passed
       {"\xC3\xA9", {"\x82"}},  // a typed e-acute is code 130
-      {"\xE2\x96\x91\xE2\x98\xBA", {"\xB0", "\x01"}},
+      // A glyph whose code is a control key's is that glyph, never the key: ☺ ○ ♪ ⌂.
+      {"\xE2\x96\x91\xE2\x98\xBA", {"\xB0", TypedKeyText(1)}},
+      {"\xE2\x97\x8B\xE2\x99\xAA\xE2\x8C\x82",
+       {TypedKeyText(9), TypedKeyText(13), TypedKeyText(127)}},
       // No PC text: code 0 alone, glyphs outside code page 437, broken UTF-8.
       {std::string(1, '\0'), {}},
       {"\xE2\x82\xAC\xC2\x85\xF0\x9F\x98\x80", {}},
@@ -303,11 +306,11 @@ TEST(KeyDecoder, ABracketedPasteIsOnePasteKey) {
       {"tabs stay, other control bytes go",
        {"\x1b[200~a\tb\x01\x7f\bc" + std::string(1, '\0') + "\x1b[201~"},
        {P("a\tbc")}},
-      // e-acute is 130 and the light shade 176; the euro sign has no code, and the note's
-      // code is Enter's.
+      // e-acute is 130 and the light shade 176; the euro sign has no code, and the note, whose
+      // code is Enter's, is marked as a glyph.
       {"UTF-8",
        {"\x1b[200~caf\xC3\xA9 \xE2\x96\x91 \xE2\x82\xAC\xE2\x99\xAA!\x1b[201~"},
-       {P("caf\x82 \xB0 !")}},
+       {P(std::string("caf\x82 \xB0 \0\r!", 10))}},
       {"UTF-8 split across reads", {"\x1b[200~\xE2\x96", "\x91\x1b[201~"}, {P("\xB0")}},
       {"broken UTF-8", {"\x1b[200~\xC3x\xFF\x80y\x1b[201~"}, {P("xy")}},
       // Only the exact end marker ends a paste; other Escapes are dropped, what follows them

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/crafted_world.hpp"
+#include "support/editing_session.hpp"
 #include "support/test_constants.hpp"
 
 namespace kvl::test {
@@ -119,23 +120,42 @@ TEST(LoadWorldTest, LockedWorldIsRefusedAfterOneKey) {
   EXPECT_EQ(s.port.ItemsLeft(), 1u);  // the extended key ended the wait, "q" is left
 }
 
-// The first player draw needs a position on the board even when the world has no start cell.
-TEST(LoadWorldTest, CurrentBoardWithoutStartCellPutsThePlayerMidBoard) {
-  struct Case {
-    const char* name;
-    int player_cell;  // 0: none
-    float row, column;
+// A world whose board has no player opens, shows and saves unchanged in both modes, a repaint
+// too, until Z places one; the other board of extended mode alike.
+TEST(LoadWorldTest, AWorldWithoutAPlayerStaysAsItIsUntilZ) {
+  const std::string world = std::string(WorldImage(kBlankCell)
+                                            .Header("EDIT")
+                                            .Cell(1, kMarkRow, kMarkColumn, {219, 4, 2, 0})
+                                            .Cell(2, 3, 4, {65, 14, 1, 0}));
+  const std::string right("\0M", 2);
+  // The same keys in either mode: the file after them, and the session for a look at it.
+  const auto check = [&]<typename Session>(const char* mode) {
+    SCOPED_TRACE(mode);
+    Session saved(world);
+    saved.Press({right, "~", "s"}).Run();
+    EXPECT_TRUE(saved.File() == world) << "opened and saved";
+    EXPECT_EQ(saved.ScreenCell(kMarkRow, kMarkColumn), Describe(MakeCell(219, 4, 2)));
+    EXPECT_EQ(saved.editor.PlayerRow, 0);
+
+    Session placed(world);
+    placed.Press({right, "z", "s"}).Run();
+    std::string with_player = world;
+    const std::size_t at = RecordOffset(CellIndex(1, kMarkRow, kMarkColumn + 1));
+    with_player.replace(at, 4, std::string{2, 15, 1, 1});
+    EXPECT_TRUE(placed.File() == with_player) << "Z places the player in the current colours";
   };
-  for (const Case& c : {Case{"none", 0, 12, 30}, Case{"board 2 only", CellIndex(2, 5, 5), 12, 30},
-                        Case{"board 1", CellIndex(1, 5, 5), 0, 0}}) {
-    std::string file = CraftedWorld();
-    for (int i = 1; i <= kWorldCells; ++i) file[RecordOffset(i) + kRecordKind] = 0;
-    if (c.player_cell) file[RecordOffset(c.player_cell) + kRecordKind] = 1;
-    WorldScenario s(file);
-    s.editor.LoadWorld();
-    EXPECT_EQ(s.editor.PlayerRow, c.row) << c.name;
-    EXPECT_EQ(s.editor.PlayerColumn, c.column) << c.name;
-  }
+  check.operator()<EditingSession>("plain");
+  check.operator()<ExtendedSession>("extended");
+  // Extended mode's other board, and back, then a fill: the board without a player keeps every
+  // cell written, and nothing appears.
+  ExtendedSession boards(world);
+  boards.Press({"b", "b", "m", std::string("\0O", 2), "m", "l", "j", "y", " ", "y", "b", "~", "s"});
+  EXPECT_EQ(boards.Run(), Scenario::kScriptEnded);
+  EXPECT_EQ(boards.HeldCell(kMarkRow, 59), "178/15/1/0");
+  EXPECT_EQ(boards.HeldCell(kMarkRow, kMarkColumn), "178/15/1/0");
+  EXPECT_EQ(boards.editor.CellKind[CellIndex(2, 3, 4)], 0);
+  EXPECT_EQ(boards.File().substr(RecordOffset(CellIndex(2, 1, 1))),
+            world.substr(RecordOffset(CellIndex(2, 1, 1))));
 }
 
 }  // namespace
