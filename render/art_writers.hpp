@@ -14,8 +14,9 @@ struct WrittenArt {
   ConversionCounts counts;
 };
 
-// .ans: code page 437 bytes with SGR colours (1 bright, 5 blink), each row ended by CR LF, and
-// a SAUCE record giving the width. Codes an ANSI file cannot hold as glyphs (tab, line feed,
+// .ans: code page 437 bytes with SGR colours (1 bright, 5 blink), each row ended by CR LF (but
+// rows of 80 cells or more, which readers wrap by themselves), and a SAUCE record giving the
+// width. Codes an ANSI file cannot hold as glyphs (tab, line feed,
 // carriage return, end of file, escape, backspace; 0, which terminals drop) become look-alikes.
 WrittenArt AnsArt(const Grid& grid);
 

@@ -142,7 +142,8 @@ bool WriteAll(int fd, const std::string& bytes) {
 std::string NotToATerminal(Form form) {
   const std::string name = FormName(form);
   return (form == Form::kPng ? std::string("a PNG picture") : "a ." + name + " file") +
-         " is not written to a terminal; give -o FILE." + name + " or send it through a pipe";
+         " is not written to a terminal; give -o FILE." + name + " or send it through a pipe" +
+         (form == Form::kAns ? " (--to ansi shows the art in a terminal)" : "");
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -153,8 +154,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Any form but a world: to standard output, or over the named file (a device too).
 void WriteOutput(const Options& options, const std::string& bytes, std::ostream& out,
                  bool out_is_terminal) {
-  const bool binary =
-      options.form == Form::kPng || options.form == Form::kXp || options.form == Form::kBin;
+  // A .ans holds code page 437 bytes, among them control codes (shift out, enquiry, 8-bit
+  // CSI) that a terminal would act on: --to ansi is the form for one.
+  const bool binary = options.form == Form::kPng || options.form == Form::kXp ||
+                      options.form == Form::kBin || options.form == Form::kAns;
   if (options.output == "-") {
     if (out_is_terminal && binary) throw RenderError(kExitOutput, NotToATerminal(options.form));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -253,6 +256,23 @@ WrittenArt Encode(Form form, const Grid& grid, bool screen) {
   return png;
 }
 
+// The cells of art past a board's 59 x 23 that show something. ANSI art is read on a canvas
+// 80 columns wide (or its SAUCE width), so the blank cells beyond art drawn narrower (a space,
+// 0 or 255 on black, or in the current colours) are no loss.
+int CellsPastTheBoard(const kvl::Clipboard& whole) {
+  int shown = 0;
+  for (int row = 0; row < whole.rows; ++row)
+    for (int column = 0; column < whole.columns; ++column) {
+      if (row < kvl::kBoardRows && column < kvl::kBoardColumns) continue;
+      const kvl::Clipboard::Cell& cell =
+          whole.cells[static_cast<std::size_t>(row * whole.columns + column)];
+      const bool blank = (cell.code == 32 || cell.code == 0 || cell.code == 255) &&
+                         (whole.current_colours || cell.background == 0);
+      shown += !blank;
+    }
+  return shown;
+}
+
 // The one line a conversion leaves on standard error: what it wrote and what it approximated.
 void Report(const Options& options, const Grid& grid, const ConversionCounts& read,
             const ConversionCounts& written, std::ostream& err) {
@@ -284,9 +304,7 @@ void Convert(const Options& options, std::ostream& out, std::ostream& err, bool 
       }
       // What the board holds was read as counted for it alone; the rest is left out, and said.
       read = CountsOfArt(kvl::CountApproximations(source.art, 0, 0, block.rows, block.columns));
-      const int left_out =
-          whole.rows * whole.columns -
-          std::min(whole.rows, kvl::kBoardRows) * std::min(whole.columns, kvl::kBoardColumns);
+      const int left_out = CellsPastTheBoard(whole);
       if (left_out > 0) written.Add("past the board's 59 x 23, left out", left_out);
     } else {
       // A world the editor refuses stays refused; one it would create anew gives its new board.

@@ -1,6 +1,7 @@
 // ANSI art read by a terminal emulator (libvterm): the art's pieces, made safe (ansi_filter),
 // go in bounded chunks to a screen as wide as the art, and its cells come back as board cells.
-// The lines that scroll off the top are kept as they leave, up to the largest art read.
+// The lines that scroll off the top are kept as they leave, up to the largest art read; the art
+// ends at the last row it drew on.
 #include <vterm.h>
 
 #include <algorithm>
@@ -95,8 +96,9 @@ class Emulator {
   // Whether the art already fills the largest art read: the rest is not looked at.
   bool Full() const { return art_.block.rows >= kLargestArt; }
 
-  // The art: rows scrolled off first, then the screen's.
-  Art Finish() {
+  // The art: rows scrolled off first, then the screen's; with narrowest, as wide as the
+  // columns it drew on (art for terminals fills no screen of its own).
+  Art Finish(bool narrowest) {
     Flush();
     // The screen's rows down to the last one the art drew on; those below were never art.
     std::vector<std::vector<VTermScreenCell>> rows(
@@ -110,6 +112,18 @@ class Emulator {
       }
     for (int r = 0; r < drawn; ++r) Keep(rows[static_cast<std::size_t>(r)].data());
     art_.block.columns = columns_;
+    if (narrowest && drawn_columns_ < columns_) {
+      Art narrower;
+      narrower.block.rows = art_.block.rows;
+      narrower.block.columns = drawn_columns_;
+      for (int r = 0; r < art_.block.rows; ++r)
+        for (int column = 0; column < drawn_columns_; ++column) {
+          const auto at = static_cast<std::size_t>(r * columns_ + column);
+          narrower.block.cells.push_back(art_.block.cells[at]);
+          narrower.approximations.push_back(art_.approximations[at]);
+        }
+      return narrower;
+    }
     return std::move(art_);
   }
 
@@ -123,6 +137,8 @@ class Emulator {
     if (Full()) return;
     ++art_.block.rows;
     for (int column = 0; column < columns_; ++column) {
+      if (cells[column].chars[0] != 0 || !VTERM_COLOR_IS_DEFAULT_BG(&cells[column].bg))
+        drawn_columns_ = std::max(drawn_columns_, column + 1);
       const auto [cell, marks] = BoardCell(cells[column], ice_);
       art_.block.cells.push_back(cell);
       art_.approximations.push_back(marks);
@@ -143,6 +159,7 @@ class Emulator {
   VTermPos saved_{};
   std::string pending_;
   Art art_;
+  int drawn_columns_ = 0;
 };
 
 // The column the cursor stands in, followed as the PC's ANSI driver moves it: it goes to the next
@@ -222,7 +239,7 @@ Art AnsiArt(const Sauce& sauce, Encoding encoding) {
     }
     if (drawn_for_the_pc && pc_cursor.Wraps(piece)) emulator.Write("\r\n");
   }
-  return emulator.Finish();
+  return emulator.Finish(encoding == Encoding::kUtf8 && !sauce.present);
 }
 
 }  // namespace kvl::import

@@ -93,11 +93,15 @@ const std::string kDoubleBox = "\xCD\xBB\xCD\xBB";  // ═╗═╗ in code page
 INSTANTIATE_TEST_SUITE_P(
     Encodings, ReadsArt,
     testing::Values(
-        // UTF-8 art as terminals and converters write it: one cell a character.
+        // UTF-8 art as terminals and converters write it: one cell a character, the art as wide
+        // as the columns it draws on.
         ArtCase{"Utf8Blocks",
                 "art.ans",
                 Csi("31m") + "\xE2\x96\x80\xE2\x96\x84\xE2\x96\x88" + Csi("0m"),
-                {{1, 1, 223, 4, 0}, {1, 2, 220, 4, 0}, {1, 3, 219, 4, 0}, {1, 4, ' ', 7, 0}}},
+                {{1, 1, 223, 4, 0}, {1, 2, 220, 4, 0}, {1, 3, 219, 4, 0}},
+                {},
+                Blink::kFromSauce,
+                3},
         // The PC's glyphs of codes 1-31 and 127, box lines, shades, accents and arrows.
         ArtCase{"Utf8PcGlyphs",
                 "art.ans",
@@ -126,8 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArtCase{"ValidUtf8WithoutSauceIsUtf8",
                 "art.ans",
                 kDoubleBox,
-                {{1, 1, '?'}, {1, 2, '?'}, {1, 3, ' '}},
-                Counts(2, 2, 0, 0, 0, 0)},
+                {{1, 1, '?'}, {1, 2, '?'}},
+                Counts(2, 2, 0, 0, 0, 0),
+                Blink::kFromSauce,
+                2},
         // An accent joins the letter before it where the two are one letter of code page 437;
         // elsewhere the letter stands alone and is counted.
         ArtCase{"CombiningAccents",
