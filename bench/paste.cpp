@@ -8,11 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/console.hpp"
 #include "console/silent_port.hpp"
-#include "editor/editor.hpp"
-#include "extended/extended_editor.hpp"
-#include "keys/key_map.hpp"
+#include "session/session.hpp"
 #include "shell/headless_start.hpp"
 #include "support/temp_dir.hpp"
 #include "terminal/key_decoder.hpp"
@@ -91,12 +88,9 @@ class PastePort : public kvl::SilentPort {
 void Paste(benchmark::State& state, bool reading_timed) {
   kvl::test::TempDir dir;
   PastePort port(state, PasteBytes(static_cast<std::size_t>(state.range(0))), reading_timed);
-  kvl::Console console(port, dir.path());
-  kvl::Editor editor(console);
-  kvl::ExtendedEditor extended(editor);
-  kvl::InstallKeyMap(editor, &extended);
+  kvl::Session session(port, kvl::SessionOptions().In(dir.path()).Extended());
   try {
-    editor.Run();
+    session.editor().Run();
     state.SkipWithError("the editor ended before the measurement");
   } catch (const Measured&) {
   }

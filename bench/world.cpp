@@ -9,11 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "console/console.hpp"
 #include "console/silent_port.hpp"
-#include "editor/editor.hpp"
-#include "extended/extended_editor.hpp"
 #include "format/world_format.hpp"
+#include "session/session.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_image.hpp"
 
@@ -21,7 +19,8 @@ namespace {
 
 // A full world with a player and some colour in every record, in a folder of its own.
 struct OpenWorld {
-  OpenWorld() {
+  explicit OpenWorld(bool extended = false)
+      : session(port, kvl::SessionOptions().In(folder.path()).Extended(extended)) {
     auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
     folder.Write("BENCH.KVL", kvl::test::WorldImage()
                                   .Header("BENCH")
@@ -35,8 +34,9 @@ struct OpenWorld {
 
   kvl::test::TempDir folder;  // before the console that works in it
   kvl::SilentPort port;       // the world operations measured here never wait for a key
-  kvl::Console console{port, folder.path()};
-  kvl::Editor editor{console};
+  kvl::Session session;
+  kvl::Console& console = session.console();
+  kvl::Editor& editor = session.editor();
 };
 
 void BM_LoadWorld(benchmark::State& state) {
@@ -63,9 +63,8 @@ void BM_WorldFileImage(benchmark::State& state) {
 BENCHMARK(BM_WorldFileImage);
 
 int Repeat(const char* what, int count) {
-  OpenWorld w;
+  OpenWorld w(std::strcmp(what, "extended-save") == 0);
   w.editor.LoadWorld();
-  kvl::ExtendedEditor extended(w.editor);
   for (int i = 0; i < count; ++i) {
     if (std::strcmp(what, "open") == 0) {
       w.console.CloseFile(kvl::kWorldFileNumber);
@@ -73,7 +72,7 @@ int Repeat(const char* what, int count) {
     }
     if (std::strcmp(what, "load") == 0) w.editor.LoadWorld();
     if (std::strcmp(what, "save") == 0) w.editor.SaveWorld();
-    if (std::strcmp(what, "extended-save") == 0) extended.SaveKey();
+    if (std::strcmp(what, "extended-save") == 0) w.session.extended()->SaveKey();
   }
   return 0;
 }

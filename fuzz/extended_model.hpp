@@ -227,12 +227,13 @@ inline void EditorModel::TypeBackspace() {
 // A paste lands as a block from the cursor: each line on the next row from the paste's first
 // column, a tab to the next column a multiple of 8 past that column without writing; what falls
 // past row 23 or column 59 is dropped, never piled on the edge; a glyph whose code is a control
-// code comes after a 0 byte. The cursor ends where the next character would land, on the board;
-// once lines fall past the last row, on it at the paste's first column.
+// code comes after a 0 byte. The cursor ends where the next character would land, on the board
+// (past the last row, where the last line end left it).
 inline void EditorModel::TypePaste(const std::string& text) {
   const int left = cursor_column;
   int row = cursor_row, column = left;
-  for (std::size_t at = 0; at < text.size() && row <= kRows; ++at) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (row > kRows) break;  // past the last row nothing lands, and the cursor stays
     const char c = text[at];
     if (c == '\r') {
       ++row;

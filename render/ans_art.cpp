@@ -12,6 +12,11 @@ namespace {
 // The control codes ANSI readers act on (backspace too, for terminals and our own importer,
 // though not for every art tool), and 0, which never reaches the screen, each with the glyph
 // nearest to the one the PC shows for it.
+// The width ANSI readers give art without asking its SAUCE record. They wrap a row that fills
+// their width by themselves, most at once (a CR LF after it would add a blank row), so a row at
+// least this wide ends without one; a narrower row needs it.
+constexpr int kReaderColumns = 80;
+
 struct LookAlike {
   std::uint8_t code;
   std::uint8_t written;
@@ -48,7 +53,7 @@ WrittenArt AnsArt(const Grid& grid) {
   kvl::TextDress dress;
   dress.look = Sgr;
   dress.row_end = "\x1b[0m";
-  dress.line_end = "\r\n";
+  dress.line_end = grid.columns >= kReaderColumns ? "" : "\r\n";
   dress.glyph = [&](std::string& out, std::uint8_t code) {
     const std::uint8_t written = AnsCode(code);
     if (written != code)

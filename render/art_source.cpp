@@ -12,11 +12,11 @@ namespace {
 // More than the importer takes, so that it is the importer that says a file is too large.
 constexpr std::size_t kLargestInput = 8 << 20;
 
-Source ArtFromBytes(const std::string& bytes, const std::string& name) {
+Source ArtFromBytes(const std::string& bytes, const kvl::ImportOptions& options) {
   Source source;
-  source.art = true;
+  source.is_art = true;
   try {
-    source.block = kvl::ImportBytes(bytes, name, std::nullopt);
+    source.art = kvl::ReadArt(bytes, "-", options);
   } catch (const kvl::ImportError& why) {
     throw RenderError(kExitUnreadable, "standard input: " + std::string(why.what()));
   }
@@ -31,7 +31,20 @@ bool LooksLikeWorld(const std::string& bytes) {
 
 }  // namespace
 
-Source ReadSource(const std::string& file, std::istream& in) {
+ConversionCounts CountsOfArt(const kvl::ArtCounts& counts) {
+  ConversionCounts said;
+  const auto add = [&](const char* what, int cells) {
+    if (cells > 0) said.Add(what, cells);
+  };
+  add("a character without a code page 437 form, as a look-alike", counts.unmapped_as_lookalike);
+  add("a character without a code page 437 form, as ?", counts.unmapped_as_question_mark);
+  add("colour rounded to a PC one", counts.rounded_colours);
+  add("bright background shown dim", counts.dimmed_backgrounds);
+  add("underline dropped", counts.dropped_underline);
+  return said;
+}
+
+Source ReadSource(const std::string& file, std::istream& in, const kvl::ImportOptions& options) {
   if (file == "-") {
     std::string bytes;
     std::uintmax_t size = 0;
@@ -52,7 +65,7 @@ Source ReadSource(const std::string& file, std::istream& in) {
     }
     if (size > kLargestInput)
       throw RenderError(kExitUnreadable, "standard input: too large to be art");
-    return ArtFromBytes(bytes, "-");
+    return ArtFromBytes(bytes, options);
   }
   if (!IsArtName(file)) {
     Source source;
@@ -60,9 +73,9 @@ Source ReadSource(const std::string& file, std::istream& in) {
     return source;
   }
   Source source;
-  source.art = true;
+  source.is_art = true;
   try {
-    source.block = kvl::ImportFile(file, std::nullopt).clipboard;
+    source.art = kvl::ReadArtFile(file, options);
   } catch (const kvl::ImportError& why) {
     // The importer's message names the file already.
     throw RenderError(kExitUnreadable, why.what());

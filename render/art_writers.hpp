@@ -14,8 +14,9 @@ struct WrittenArt {
   ConversionCounts counts;
 };
 
-// .ans: code page 437 bytes with SGR colours (1 bright, 5 blink), each row ended by CR LF, and
-// a SAUCE record giving the width. Codes an ANSI file cannot hold as glyphs (tab, line feed,
+// .ans: code page 437 bytes with SGR colours (1 bright, 5 blink), each row ended by CR LF (but
+// rows of 80 cells or more, which readers wrap by themselves), and a SAUCE record giving the
+// width. Codes an ANSI file cannot hold as glyphs (tab, line feed,
 // carriage return, end of file, escape, backspace; 0, which terminals drop) become look-alikes.
 WrittenArt AnsArt(const Grid& grid);
 
@@ -30,6 +31,9 @@ WrittenArt XpArt(const Grid& grid);
 // .txt: the glyphs alone in UTF-8, a line a row; colours and blink are lost, and 0 is a space
 // as it shows.
 WrittenArt GlyphText(const Grid& grid);
+
+// The count of a 0 written as the space it shows as, in the UTF-8 forms.
+inline constexpr const char* kZeroAsSpace = "code 0 written as 32";
 
 // The code an .ans file writes for code (itself when it can hold it).
 std::uint8_t AnsCode(std::uint8_t code);

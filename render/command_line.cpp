@@ -59,29 +59,33 @@ struct OptionRow {
 
 constexpr OptionRow kOptions[] = {
     {"output", 'o', "OUT",
-     "write the board in the form OUT's ending names (.png, .ans, .ansi,\n"
-     ".bin, .xp, .txt, .kvl); - for standard output",
+     "write the board in the form OUT's ending names (.png,\n"
+     ".ans, .ansi, .bin, .xp, .txt, .kvl); - for standard output",
      [](Reading& r, const std::string& file) {
        SetAction(r.options, Action::kConvert);
        r.options.output = file;
      }},
     {"to", 0, "FORM",
-     "the form to write: png, ans, ansi, bin, xp, txt or kvl (to standard\n"
-     "output without -o)",
+     "the form to write: png, ans, ansi, bin, xp, txt or kvl\n"
+     "(to standard output without -o)",
      [](Reading& r, const std::string& name) {
        SetAction(r.options, Action::kConvert);
        r.to = FormNamed(name);
        if (!r.to) Usage("--to takes one of " + FormNames() + ", not " + name);
      }},
+    {"ice", 0, nullptr, "art without SAUCE: the blink bit means a bright background",
+     [](Reading& r, const std::string&) { r.options.blink = kvl::ImportOptions::Blink::kIce; }},
+    {"blink", 0, nullptr, "art without SAUCE: the blink bit blinks (the default)",
+     [](Reading& r, const std::string&) { r.options.blink = kvl::ImportOptions::Blink::kBlink; }},
     {"force", 0, nullptr, "let a .kvl output replace an existing file",
      [](Reading& r, const std::string&) { r.options.force = true; }},
     {"ansi", 0, nullptr, "write the picture as UTF-8 text with colour sequences",
      [](Reading& r, const std::string&) { SetAction(r.options, Action::kAnsi); }},
-    {"info", 0, nullptr, "list size, lock flag, header values, players and limited colours",
+    {"info", 0, nullptr, "list size, lock flag, header values, players and limited\ncolours",
      [](Reading& r, const std::string&) { SetAction(r.options, Action::kInfo); }},
     {"text", 0, nullptr,
-     "write both boards as lines of glyphs, colours and kinds, for diff\n"
-     "and git (see kvlrender(1))",
+     "write both boards as lines of glyphs, colours and kinds,\n"
+     "for diff and git (see kvlrender(1))",
      [](Reading& r, const std::string&) { SetAction(r.options, Action::kText); }},
     {"board", 0, "N", "board 1 (the default) or 2; of a .kvl output, the one that\nholds the art",
      [](Reading& r, const std::string& n) {
@@ -135,8 +139,12 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-constexpr char kNotToATerminal[] =
-    "a PNG picture is not written to a terminal; give -o FILE.png or send it through a pipe";
+std::string NotToATerminal(Form form) {
+  const std::string name = FormName(form);
+  return (form == Form::kPng ? std::string("a PNG picture") : "a ." + name + " file") +
+         " is not written to a terminal; give -o FILE." + name + " or send it through a pipe" +
+         (form == Form::kAns ? " (--to ansi shows the art in a terminal)" : "");
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -146,9 +154,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Any form but a world: to standard output, or over the named file (a device too).
 void WriteOutput(const Options& options, const std::string& bytes, std::ostream& out,
                  bool out_is_terminal) {
-  const bool binary = options.form == Form::kPng || options.form == Form::kXp;
+  // A .ans holds code page 437 bytes, among them control codes (shift out, enquiry, 8-bit
+  // CSI) that a terminal would act on: --to ansi is the form for one.
+  const bool binary = options.form == Form::kPng || options.form == Form::kXp ||
+                      options.form == Form::kBin || options.form == Form::kAns;
   if (options.output == "-") {
-    if (out_is_terminal && binary) throw RenderError(kExitOutput, kNotToATerminal);
+    if (out_is_terminal && binary) throw RenderError(kExitOutput, NotToATerminal(options.form));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return;
   }
@@ -159,7 +170,7 @@ void WriteOutput(const Options& options, const std::string& bytes, std::ostream&
   if (fd < 0) CannotWrite(options.output, errno);
   if (isatty(fd) && binary) {
     close(fd);
-    throw RenderError(kExitOutput, options.output + ": " + kNotToATerminal);
+    throw RenderError(kExitOutput, options.output + ": " + NotToATerminal(options.form));
   }
   struct stat st {};
   const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -191,8 +202,8 @@ void WriteWorld(const Options& options, const std::string& bytes) {
   }
 }
 
-// The cells of a block as a picture shows them; what a picture cannot show is counted.
-Grid GridOfBlock(const kvl::Clipboard& block, ConversionCounts& counts) {
+// The cells of a block as a picture shows them (the importer has counted bright backgrounds).
+Grid GridOfBlock(const kvl::Clipboard& block) {
   Grid grid{block.rows, block.columns, {}};
   for (const kvl::Clipboard::Cell& from : block.cells) {
     kvl::Cell cell;
@@ -200,7 +211,6 @@ Grid GridOfBlock(const kvl::Clipboard& block, ConversionCounts& counts) {
     cell.foreground = from.foreground & 15;
     cell.blink = from.foreground > 15;
     cell.background = from.background & 7;
-    if (from.background > 7) counts.Add("bright background shown dim");
     grid.cells.push_back(cell);
   }
   return grid;
@@ -230,8 +240,12 @@ WrittenArt Encode(Form form, const Grid& grid, bool screen) {
       return XpArt(grid);
     case Form::kTxt:
       return GlyphText(grid);
-    case Form::kAnsi:
-      return {screen ? AnsiScreenText(grid) : AnsiText(grid), {}};
+    case Form::kAnsi: {
+      WrittenArt ansi{screen ? AnsiScreenText(grid) : AnsiText(grid), {}};
+      for (const kvl::Cell& cell : grid.cells)
+        if (cell.code == 0) ansi.counts.Add(kZeroAsSpace);
+      return ansi;
+    }
     case Form::kPng:
     case Form::kKvl:
       break;
@@ -240,6 +254,23 @@ WrittenArt Encode(Form form, const Grid& grid, bool screen) {
   for (const kvl::Cell& cell : grid.cells)
     if (cell.blink) png.counts.Add("blink drawn steady");
   return png;
+}
+
+// The cells of art past a board's 59 x 23 that show something. ANSI art is read on a canvas
+// 80 columns wide (or its SAUCE width), so the blank cells beyond art drawn narrower (a space,
+// 0 or 255 on black, or in the current colours) are no loss.
+int CellsPastTheBoard(const kvl::Clipboard& whole) {
+  int shown = 0;
+  for (int row = 0; row < whole.rows; ++row)
+    for (int column = 0; column < whole.columns; ++column) {
+      if (row < kvl::kBoardRows && column < kvl::kBoardColumns) continue;
+      const kvl::Clipboard::Cell& cell =
+          whole.cells[static_cast<std::size_t>(row * whole.columns + column)];
+      const bool blank = (cell.code == 32 || cell.code == 0 || cell.code == 255) &&
+                         (whole.current_colours || cell.background == 0);
+      shown += !blank;
+    }
+  return shown;
 }
 
 // The one line a conversion leaves on standard error: what it wrote and what it approximated.
@@ -252,31 +283,48 @@ void Report(const Options& options, const Grid& grid, const ConversionCounts& re
 
 void Convert(const Options& options, std::ostream& out, std::ostream& err, bool out_is_terminal,
              std::istream& in) {
-  Source source = ReadSource(options.world, in);
-  if (source.art && options.screen)
+  kvl::ImportOptions import;
+  import.blink = options.blink;
+  const Source source = ReadSource(options.world, in, import);
+  if (source.is_art && options.screen)
     Usage("--screen shows a world; " + WorldName(options) + " is art");
-  if (source.art && options.board_given && options.form != Form::kKvl)
+  if (source.is_art && options.board_given && options.form != Form::kKvl)
     Usage("--board picks a world's board, or the board of a .kvl output; " + WorldName(options) +
           " is art");
+  ConversionCounts read = source.is_art ? CountsOfArt(source.art.counts) : ConversionCounts{};
   ConversionCounts written;
   if (options.form == Form::kKvl) {
-    const kvl::Clipboard block =
-        source.art ? source.block : BlockOfBoard(source.world, options.board);
-    if (!source.art)
-      Picture(options, source.world, err);  // a world the editor would refuse stays refused
-    ConversionCounts unused;
-    const Grid grid = GridOfBlock(block, unused);  // for the sizes reported
+    kvl::Clipboard block;
+    if (source.is_art) {
+      const kvl::Clipboard& whole = source.art.block;
+      try {
+        block = CutForClipboard(source.art, import);
+      } catch (const kvl::ImportError&) {
+        // All blank: the new world's board stays as created.
+      }
+      // What the board holds was read as counted for it alone; the rest is left out, and said.
+      read = CountsOfArt(kvl::CountApproximations(source.art, 0, 0, block.rows, block.columns));
+      const int left_out = CellsPastTheBoard(whole);
+      if (left_out > 0) written.Add("past the board's 59 x 23, left out", left_out);
+    } else {
+      // A world the editor refuses stays refused; one it would create anew gives its new board.
+      const Verdict verdict = CheckWorld(source.world).verdict;
+      Picture(options, source.world, err);
+      const bool created = verdict == Verdict::kNewWorld || verdict == Verdict::kEmpty;
+      const std::string bytes = created ? CreatedWorld("WORLD") : source.world.bytes;
+      block = BlockOfBoard({bytes, bytes.size()}, options.board);
+    }
     WriteWorld(options, WorldHolding(block, options.board,
                                      std::filesystem::path(options.output).stem().string()));
-    Report(options, grid, source.read, written, err);
+    Report(options, GridOfBlock(block), read, written, err);
     return;
   }
   const Grid grid =
-      source.art ? GridOfBlock(source.block, written) : Picture(options, source.world, err);
+      source.is_art ? GridOfBlock(source.art.block) : Picture(options, source.world, err);
   WrittenArt art = Encode(options.form, grid, options.screen);
   WriteOutput(options, art.bytes, out, out_is_terminal);
   written.Merge(art.counts);
-  if (options.action == Action::kConvert) Report(options, grid, source.read, written, err);
+  if (options.action == Action::kConvert) Report(options, grid, read, written, err);
 }
 
 int Run(const Options& options, std::ostream& out, std::ostream& err, bool out_is_terminal,
@@ -377,11 +425,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   std::string text =
-      "Usage: kvlrender WORLD -o PICTURE.png [--board=1|2 | --screen [--extended]]\n"
+      "Usage: kvlrender FILE [-o OUT] [--to FORM] [--force]\n"
+      "                      [--board=1|2 | --screen [--extended]] [--ice | --blink]\n"
       "       kvlrender WORLD --ansi [--board=1|2 | --screen [--extended]]\n"
       "       kvlrender WORLD --info | --text\n"
-      "Pictures and checks of a world file, as the editor shows and loads it.\n"
-      "The world file is only read, never written; - reads it from standard input.\n"
+      "Pictures, conversions and checks of a world file, as the editor shows and loads\n"
+      "it, and of art (.ans, .ansi, .bin, .xp, .txt, .asc, .diz, .nfo) as its import\n"
+      "reads it. FILE is only read, never written; - reads it from standard input.\n"
+      "The form written follows OUT's ending or --to: png, ans (code page 437, SAUCE),\n"
+      "ansi (UTF-8), bin, xp, txt, kvl (a new world holding the picture on board N).\n"
       "\n";
   constexpr std::size_t kHelpColumn = 21;
   for (const OptionRow& row : kOptions) {
@@ -396,8 +448,8 @@ std::string UsageText() {
   }
   text +=
       "\n"
-      "Exit status: 0 done, 1 world file unreadable, 2 bad command line,\n"
-      "3 the editor would refuse the world, 4 the picture cannot be made or written.\n";
+      "Exit status: 0 done, 1 the file cannot be read, 2 bad command line,\n"
+      "3 the editor would refuse the world, 4 the output cannot be made or written.\n";
   return text;
 }
 
@@ -421,6 +473,13 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const bool about_world = e.status == kExitRefused;
     err << "kvlrender: " << (about_world ? WorldName(options) + ": " : "") << e.what() << "\n";
     return e.status;
+  } catch (const kvl::ImportError& e) {
+    err << "kvlrender: " << WorldName(options) << ": " << e.what() << "\n";
+    return kExitUnreadable;
+  } catch (const std::exception& e) {
+    // Out of memory, or a system call refused where none was expected: a message, not an abort.
+    err << "kvlrender: " << e.what() << "\n";
+    return kExitOutput;
   }
 }
 

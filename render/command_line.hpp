@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "import/import.hpp"
 #include "render/forms.hpp"
 
 namespace kvlrender {
@@ -17,6 +18,8 @@ struct Options {
   std::string output;      // for kConvert; "-" is standard output
   Form form = Form::kPng;  // for kConvert: from --to or the output's ending
   bool force = false;      // a .kvl output may replace an existing file
+  // What the blink bit of art without a SAUCE record means.
+  kvl::ImportOptions::Blink blink = kvl::ImportOptions::Blink::kFromSauce;
   int board = 1;
   bool board_given = false;
   bool screen = false;

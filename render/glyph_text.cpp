@@ -7,8 +7,11 @@ namespace kvlrender {
 WrittenArt GlyphText(const Grid& grid) {
   WrittenArt art;
   for (int row = 1; row <= grid.rows; ++row) {
-    for (int column = 1; column <= grid.columns; ++column)
-      kvl::AppendUtf8(art.bytes, kvl::Cp437ToUnicode(grid.At(row, column).code));
+    for (int column = 1; column <= grid.columns; ++column) {
+      const std::uint8_t code = grid.At(row, column).code;
+      if (code == 0) art.counts.Add(kZeroAsSpace);
+      kvl::AppendUtf8(art.bytes, kvl::Cp437ToUnicode(code));
+    }
     art.bytes += '\n';
   }
   return art;

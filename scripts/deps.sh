@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libvterm-dev libansilo
 for need in "$@"; do
   case "$need" in
     tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev dpkg-dev lintian
-      ansilove) ;;
+      ansilove chafa caca-utils) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *)
       echo "deps.sh: unknown build '$need' (choose tests, fuzz or nothing)" >&2

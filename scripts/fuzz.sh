@@ -19,7 +19,9 @@ for target in "$build"/fuzz/kvl_fuzz_*; do
   name="$(basename "$target" | sed 's/^kvl_fuzz_//')"
   corpus="$(mktemp -d)"
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus/"
+  dict=()
+  [ -f "fuzz/$name.dict" ] && dict=(-dict="$PWD/fuzz/$name.dict")
   echo "fuzzing $name for ${seconds}s"
-  (cd "$corpus" && "$OLDPWD/$target" -max_total_time="$seconds" "${seed[@]}" -print_final_stats=1 "$corpus" 2>&1 | tail -n 15)
+  (cd "$corpus" && "$OLDPWD/$target" -max_total_time="$seconds" "${seed[@]}" "${dict[@]}" -print_final_stats=1 "$corpus" 2>&1 | tail -n 15)
   rm -rf "$corpus"
 done

@@ -41,6 +41,7 @@ int RunEditor(kvl::Terminal& terminal, const kvl::StartOptions& options,
   if (imported) {
     parts.clipboard = std::move(imported->clipboard);
     parts.clipboard_name = std::move(imported->name);
+    parts.clipboard_approximated = imported->counts.approximated_cells;
   }
   kvl::Session session(terminal, std::move(parts));
   if (!state.refused.empty()) session.console().Tell(state.refused);
@@ -104,7 +105,14 @@ int main(int argc, char** argv) {
   std::optional<kvl::Imported> imported;
   if (options.import_file) {
     try {
-      imported = kvl::ImportFile(*options.import_file, options.import_board);
+      kvl::ImportOptions import;
+      import.board = options.import_board;
+      if (options.import_ice)
+        import.blink = *options.import_ice ? kvl::ImportOptions::Blink::kIce
+                                           : kvl::ImportOptions::Blink::kBlink;
+      import.from_row = options.import_from_row;
+      import.from_column = options.import_from_column;
+      imported = kvl::ImportFile(*options.import_file, import);
     } catch (const kvl::ImportError& refused) {
       std::fprintf(stderr, "kvledit: %s\n", refused.what());
       return 2;

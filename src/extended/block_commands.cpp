@@ -53,9 +53,10 @@ void ExtendedEditor::CopySelection() {
   for (const auto& listener : copied_) listener(state_.clipboard);
 }
 
-void ExtendedEditor::GiveClipboard(Clipboard clipboard, std::string name) {
+void ExtendedEditor::GiveClipboard(Clipboard clipboard, std::string name, int approximated) {
   state_.clipboard = std::move(clipboard);
   state_.clipboard_name = std::move(name);
+  state_.clipboard_approximated = approximated;
   state_.clipboard_on_view = true;
 }
 

@@ -94,8 +94,9 @@ class ExtendedEditor {
   // The selection on view, or nothing.
   std::optional<Block> Selection() const;
   // The clipboard filled from outside, before editing begins: a file imported (named for the
-  // info line), or the block an earlier run copied.
-  void GiveClipboard(Clipboard clipboard, std::string name = {});
+  // info line, with how many of its cells were approximated), or the block an earlier run
+  // copied.
+  void GiveClipboard(Clipboard clipboard, std::string name = {}, int approximated = 0);
   void WhenCopied(std::function<void(const Clipboard&)> listener) {
     copied_.push_back(std::move(listener));
   }

@@ -81,6 +81,8 @@ struct ExtendedState {
   // from an earlier run); across boards. Its name, for the info line, when it came from a file.
   Clipboard clipboard;
   std::string clipboard_name;
+  // How many of an imported file's cells the board could only approximate.
+  int clipboard_approximated = 0;
   // The info line shows the clipboard in place of the history fields, from the moment it is
   // filled until the world next changes.
   bool clipboard_on_view = false;

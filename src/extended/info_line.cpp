@@ -4,10 +4,11 @@
 // the keys do (draw mode, text, lines), the steps that can be undone (a + before the count once
 // the oldest were dropped), whether the world in memory differs from its file or was just saved
 // (or, from the moment the clipboard is filled until the world next changes, what the clipboard
-// holds: "Clip 40x12 ART.ANS"), and where the help is (or "Mirror" while mirror drawing is on).
-// Every field keeps its columns, so an update rewrites only what changed, and none runs into
-// another: the last field is shortened to its room. A warning that the world file changed on
-// disk takes the row for a few seconds.
+// holds: "Clip 40x12 ART.ANS", or "Clip 9x3 ART.ANS 12 approx" when 12 of an imported file's
+// cells were approximated, "Clip 59x23 ~912" where that is too long), and where the help is (or
+// "Mirror" while mirror drawing is on). Every field keeps its columns, so an update rewrites only
+// what changed, and none runs into another: the last field is shortened to its room. A warning that
+// the world file changed on disk takes the row for a few seconds.
 #include <string>
 #include <string_view>
 
@@ -85,7 +86,13 @@ void ExtendedEditor::ShowInfoLine() {
   // Put together by hand: a key's whole update costs less than one formatted print.
   std::string last;
   if (state_.clipboard_on_view) {
-    last = ClipField(state_.clipboard, state_.clipboard_name, {}, kLastFieldWidth);
+    // The count stays whole: a long name is what gives way, then the word ("~12").
+    const std::string count = std::to_string(state_.clipboard_approximated);
+    const std::string approximated =
+        state_.clipboard_approximated > 0 ? count + " approx" : std::string();
+    last = ClipField(state_.clipboard, state_.clipboard_name, approximated, kLastFieldWidth);
+    if (!last.ends_with(approximated))
+      last = ClipField(state_.clipboard, state_.clipboard_name, "~" + count, kLastFieldWidth);
   } else {
     // The count in four columns, so the word after it keeps its place; a longer count keeps
     // its digits and the word: the label gives way first.

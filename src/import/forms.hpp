@@ -8,7 +8,13 @@
 
 #include "format/clipboard.hpp"
 
+namespace kvl {
+struct Art;
+}
+
 namespace kvl::import {
+
+enum class Encoding;
 
 // What a SAUCE record says of the file it ends, and the file's bytes before it.
 struct Sauce {
@@ -20,22 +26,28 @@ struct Sauce {
   bool ice_colours = false;    // the blink bit means a bright background instead
 };
 
+// The record is known by its shape: "SAUCE00" 128 bytes from the end, with or without a
+// comment block and the end-of-file mark before it.
 Sauce ReadSauce(std::string_view bytes);
+
+// Text ends at its first end-of-file mark, as on the PC.
+std::string_view BeforeEndOfFile(std::string_view text);
 
 // A block as large as the form makes it, cut to a board's size from its top-left corner; with
 // trim, the blank columns and rows after the last ones used are left out too (a space, 0 or 255
 // on black, or in the current colours).
 Clipboard FitToBoard(const Clipboard& block, bool trim);
 
-// Text as code page 437: UTF-8 where it is valid (a character code page 437 lacks becomes
+// A name as code page 437: UTF-8 where it is valid (a character code page 437 lacks becomes
 // "?"), every other byte taken as a code of its own.
 std::uint8_t NextCode(std::string_view text, std::size_t& at);
 std::string Cp437Text(std::string_view text);
 
-// Each makes the whole block; the caller cuts it.
-Clipboard TextBlock(std::string_view text);
-Clipboard AnsiBlock(const Sauce& sauce);
+// Each makes the whole art; the caller cuts it.
+Art TextArt(std::string_view text, Encoding encoding);
+Art AnsiArt(const Sauce& sauce, Encoding encoding);
 Clipboard BinBlock(const Sauce& sauce);
+Art XpArt(std::string_view compressed);
 
 // A PC text attribute: foreground in bits 0-3, background in bits 4-6, bit 7 blink (or, in
 // iCE colours, a bright background).

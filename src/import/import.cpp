@@ -2,9 +2,6 @@
 // record, the PC attribute byte and the cut to a board.
 #include "import/import.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,16 +10,10 @@
 #include "base/cp437.hpp"
 #include "files/file_errors.hpp"
 #include "format/world_format.hpp"
+#include "import/encoding.hpp"
 #include "import/forms.hpp"
 
 namespace kvl {
-namespace {
-
-// Far beyond any screen of art; a larger file is no picture.
-constexpr std::size_t kLargestImport = 4 << 20;
-
-}  // namespace
-
 namespace import {
 namespace {
 
@@ -30,6 +21,7 @@ constexpr std::size_t kSauceSize = 128;
 constexpr std::size_t kCommentLineSize = 64;
 constexpr std::string_view kCommentMark = "COMNT";
 constexpr char kEndOfFile = 0x1A;
+constexpr std::string_view kGzipMark = "\x1f\x8b";
 
 std::uint8_t At(std::string_view bytes, std::size_t offset) {
   return ByteAt(bytes, offset);
@@ -42,10 +34,45 @@ bool Blank(const Clipboard::Cell& cell, bool current_colours) {
 
 }  // namespace
 
+namespace {
+
+struct Magic {
+  std::string_view start;
+  const char* what;
+};
+
+// Files often given by mistake, known by their first bytes.
+constexpr Magic kOtherForms[] = {
+    {"\x89PNG", "a PNG picture"},
+    {"\xFF\xD8\xFF", "a JPEG picture"},
+    {"GIF8", "a GIF picture"},
+    {"%PDF", "a PDF document"},
+    {"PK\x03\x04", "a ZIP archive"},
+    {"\x7F"
+     "ELF",
+     "a program"},
+};
+
+// A file no form the import reads: a known other form, or bytes with NUL in them that no name
+// says are art (text never holds NUL).
+void RefuseOtherForms(std::string_view bytes) {
+  constexpr const char* kForms = "text, ANSI art, a binary screen, an .xp image or a world";
+  for (const Magic& magic : kOtherForms)
+    if (bytes.starts_with(magic.start))
+      throw ImportError(std::string("is ") + magic.what + ", not " + kForms);
+  if (!bytes.starts_with(kGzipMark) && !ReadSauce(bytes).present &&
+      bytes.find('\0') != std::string_view::npos)
+    throw ImportError(std::string("holds NUL bytes, so it is no ") + kForms +
+                      " (name ANSI art .ans, a binary screen .bin)");
+}
+
+}  // namespace
+
 Sauce ReadSauce(std::string_view bytes) {
   Sauce sauce;
   sauce.content = bytes;
-  if (bytes.size() >= kSauceSize && bytes.substr(bytes.size() - kSauceSize).starts_with("SAUCE")) {
+  if (bytes.size() >= kSauceSize &&
+      bytes.substr(bytes.size() - kSauceSize).starts_with("SAUCE00")) {
     const std::string_view record = bytes.substr(bytes.size() - kSauceSize);
     sauce.present = true;
     sauce.data_type = At(record, 94);
@@ -60,9 +87,11 @@ Sauce ReadSauce(std::string_view bytes) {
     if (end > 0 && bytes[end - 1] == kEndOfFile) --end;
     sauce.content = bytes.substr(0, end);
   }
-  // Text ends at the first end-of-file mark, as on the PC; a binary screen may hold the byte.
-  if (sauce.data_type != 5) sauce.content = sauce.content.substr(0, sauce.content.find(kEndOfFile));
   return sauce;
+}
+
+std::string_view BeforeEndOfFile(std::string_view text) {
+  return text.substr(0, text.find(kEndOfFile));
 }
 
 Clipboard FitToBoard(const Clipboard& block, bool trim) {
@@ -112,9 +141,12 @@ Clipboard BinBlock(const Sauce& sauce) {
   Clipboard block;
   block.columns = sauce.data_type == 5 && sauce.file_type > 0 ? 2 * sauce.file_type : 80;
   const std::size_t pairs = bytes.size() / 2;
-  block.rows = static_cast<int>((pairs + block.columns - 1) / block.columns);
+  // Rows past the largest art are left out.
+  const std::size_t kept = std::min(
+      pairs, static_cast<std::size_t>(kLargestArt) * static_cast<std::size_t>(block.columns));
+  block.rows = static_cast<int>((kept + block.columns - 1) / block.columns);
   block.cells.resize(static_cast<std::size_t>(block.rows * block.columns), {32, 7, 0});
-  for (std::size_t i = 0; i < pairs; ++i)
+  for (std::size_t i = 0; i < kept; ++i)
     block.cells[i] = CellOfAttribute(At(bytes, 2 * i), At(bytes, 2 * i + 1), sauce.ice_colours);
   return block;
 }
@@ -169,6 +201,29 @@ ArtCounts CountApproximations(const Art& art, int row, int column, int rows, int
   return counts;
 }
 
+std::string CountsInWords(const ArtCounts& counts) {
+  std::string words;
+  const auto add = [&](int count, const char* one, const char* many, std::string detail = {}) {
+    if (count == 0) return;
+    if (!words.empty()) words += ", ";
+    words += std::to_string(count) + " " + (count == 1 ? one : many) + detail;
+  };
+  std::string became;
+  if (counts.unmapped_as_lookalike > 0)
+    became = std::to_string(counts.unmapped_as_lookalike) + " as look-alikes";
+  if (counts.unmapped_as_question_mark > 0)
+    became +=
+        (became.empty() ? "" : ", ") + std::to_string(counts.unmapped_as_question_mark) + " as ?";
+  add(counts.unmapped_characters, "character without a code page 437 form",
+      "characters without a code page 437 form", " (" + became + ")");
+  add(counts.rounded_colours, "cell with a colour rounded", "cells with colours rounded");
+  add(counts.dimmed_backgrounds, "cell with a bright background shown dim",
+      "cells with bright backgrounds shown dim");
+  add(counts.dropped_underline, "cell underlined (or italic) shown plain",
+      "cells underlined (or italic) shown plain");
+  return words;
+}
+
 Art ReadArt(std::string_view bytes, const std::string& name, const ImportOptions& options) {
   using namespace import;
   Art art;
@@ -180,15 +235,28 @@ Art ReadArt(std::string_view bytes, const std::string& name, const ImportOptions
     Sauce sauce = ReadSauce(bytes);
     if (!sauce.present && options.blink != ImportOptions::Blink::kFromSauce)
       sauce.ice_colours = options.blink == ImportOptions::Blink::kIce;
-    if (EndsWithIgnoringCase(name, ".bin") || sauce.data_type == 5)
+    const bool named_art = EndsWithIgnoringCase(name, ".ans") ||
+                           EndsWithIgnoringCase(name, ".bin") || EndsWithIgnoringCase(name, ".xp");
+    if (!named_art) RefuseOtherForms(bytes);
+    if (EndsWithIgnoringCase(name, ".xp") || bytes.starts_with(kGzipMark)) {
+      art = XpArt(bytes);
+    } else if (EndsWithIgnoringCase(name, ".bin") || sauce.data_type == 5) {
       art.block = BinBlock(sauce);
-    else if (EndsWithIgnoringCase(name, ".ans") ||
-             sauce.content.find('\x1b') != std::string_view::npos)
-      art.block = AnsiBlock(sauce);
-    else
-      art.block = TextBlock(sauce.content);
+    } else {
+      sauce.content = BeforeEndOfFile(sauce.content);
+      const Encoding encoding = DecideEncoding(sauce);
+      if (EndsWithIgnoringCase(name, ".ans") ||
+          sauce.content.find('\x1b') != std::string_view::npos)
+        art = AnsiArt(sauce, encoding);
+      else
+        art = TextArt(sauce.content, encoding);
+    }
   }
-  art.approximations.assign(art.block.cells.size(), 0);
+  art.approximations.resize(art.block.cells.size(), 0);
+  // The board shows backgrounds 8-15 as 0-7.
+  if (!art.block.current_colours)
+    for (std::size_t i = 0; i < art.block.cells.size(); ++i)
+      if (art.block.cells[i].background >= 8) art.approximations[i] |= kApproxDimmed;
   art.counts = CountApproximations(art, 0, 0, art.block.rows, art.block.columns);
   return art;
 }
@@ -222,32 +290,6 @@ Clipboard ImportBytes(std::string_view bytes, const std::string& name, std::opti
   ImportOptions options;
   options.board = board;
   return CutForClipboard(ReadArt(bytes, name, options), options);
-}
-
-Art ReadArtFile(const std::filesystem::path& path, const ImportOptions& options) {
-  const auto fail = [&](const std::string& why) {
-    return ImportError(ShownPath(path) + ": " + why);
-  };
-  const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw fail(std::strerror(errno));
-  std::string bytes;
-  ssize_t n = 0;
-  char buffer[1 << 16];
-  while (bytes.size() <= kLargestImport) {
-    n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  const int error = errno;
-  close(fd);
-  if (n < 0) throw fail(std::strerror(error));
-  if (bytes.size() > kLargestImport) throw fail("too large to import (over 4 MiB)");
-  try {
-    return ReadArt(bytes, path.filename().string(), options);
-  } catch (const ImportError& why) {
-    throw fail(why.what());
-  }
 }
 
 Imported ImportFile(const std::filesystem::path& path, const ImportOptions& options) {

@@ -45,6 +45,11 @@ struct ArtCounts {
   bool operator==(const ArtCounts&) const = default;
 };
 
+// The counts in words, those above 0 only, for a line on standard error: "3 characters
+// without a code page 437 form (2 as look-alikes, 1 as ?), 8 cells with colours rounded, 1 cell
+// with a bright background shown dim"; empty when nothing was approximated.
+std::string CountsInWords(const ArtCounts& counts);
+
 struct Art {
   Clipboard block;  // the whole art, uncut (never more than kLargestArt cells a side)
   ArtCounts counts;

@@ -19,7 +19,8 @@ Session::Session(Port& port, SessionOptions options)
       extended_->WhenCopied([this](const Clipboard& copied) { lasting_->Keep(copied); });
     }
     if (options.clipboard)
-      extended_->GiveClipboard(std::move(*options.clipboard), std::move(options.clipboard_name));
+      extended_->GiveClipboard(std::move(*options.clipboard), std::move(options.clipboard_name),
+                               options.clipboard_approximated);
   }
   InstallKeyMap(editor_, extended());
 

@@ -38,6 +38,7 @@ struct SessionOptions {
   bool lasting_clipboard = false;
   std::optional<Clipboard> clipboard;  // extended mode: what the run begins with (an import)
   std::string clipboard_name;          // the clipboard's name on the info line
+  int clipboard_approximated = 0;      // how many of its cells an import approximated
 
   // The options set one by one: SessionOptions().In(folder).Extended().
   SessionOptions& In(std::filesystem::path where) {

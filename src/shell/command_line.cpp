@@ -44,6 +44,22 @@ StartOptions UsageError(std::string message) {
   return options;
 }
 
+// A whole number from 1 to 9999, in digits alone.
+std::optional<int> PositiveNumber(const std::string& digits) {
+  if (digits.empty() || digits.size() > 4 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const int value = std::stoi(digits);
+  return value >= 1 ? std::optional<int>(value) : std::nullopt;
+}
+
+void SetIce(StartOptions& options, bool ice) {
+  if (options.import_ice && *options.import_ice != ice)
+    options = UsageError("--ice and --blink exclude each other");
+  else
+    options.import_ice = ice;
+}
+
 using Characters = StartOptions::Characters;
 
 // --utf8 and --cp437 each name the terminal's character set: only one can be right.
@@ -58,7 +74,7 @@ void SetCharacters(StartOptions& options, Characters characters) {
 constexpr OptionRow kOptions[] = {
     {"extended", 'e', nullptr, "extended mode: undo, boards, blocks, fills, mouse, key help",
      [](StartOptions& options, const std::string&) { options.extended = true; }},
-    {"import", 'i', "FILE", "with -e: text, ANSI art, a .bin screen or a world to paste",
+    {"import", 'i', "FILE", "with -e: art (text, ANSI, .bin, .xp) or a world to paste",
      [](StartOptions& options, const std::string& file) { options.import_file = file; }},
     {"board", 0, "N", "with --import of a world: its board 1 (the default) or 2",
      [](StartOptions& options, const std::string& n) {
@@ -67,6 +83,24 @@ constexpr OptionRow kOptions[] = {
        else
          options = UsageError("--board takes 1 or 2, not " + n);
      }},
+    {"from", 0, "R,C", "with --import: the art's cell to take as the top-left one",
+     [](StartOptions& options, const std::string& corner) {
+       const auto comma = corner.find(',');
+       const auto row =
+           comma == std::string::npos ? std::nullopt : PositiveNumber(corner.substr(0, comma));
+       const auto column =
+           comma == std::string::npos ? std::nullopt : PositiveNumber(corner.substr(comma + 1));
+       if (row && column) {
+         options.import_from_row = *row;
+         options.import_from_column = *column;
+       } else {
+         options = UsageError("--from takes ROW,COL (two numbers from 1 on), not " + corner);
+       }
+     }},
+    {"ice", 0, nullptr, "with --import, art without SAUCE: SGR 5 bright backgrounds",
+     [](StartOptions& options, const std::string&) { SetIce(options, true); }},
+    {"blink", 0, nullptr, "with --import, art without SAUCE: SGR 5 blinks (default)",
+     [](StartOptions& options, const std::string&) { SetIce(options, false); }},
     {"utf8", 0, nullptr, "send UTF-8 whatever the locale's character set",
      [](StartOptions& options, const std::string&) { SetCharacters(options, Characters::kUtf8); }},
     {"cp437", 0, nullptr, "send code page 437 bytes (Linux console, SyncTERM)",
@@ -173,6 +207,9 @@ StartOptions ParseCommandLine(const std::vector<std::string>& args, const std::s
   }
   if (options.import_file && !options.extended) return UsageError("--import needs -e");
   if (options.import_board && !options.import_file) return UsageError("--board goes with --import");
+  if ((options.import_ice || options.import_from_row != 1 || options.import_from_column != 1) &&
+      !options.import_file)
+    return UsageError("--from, --ice and --blink go with --import");
   if (optind == scan.argc()) return options;
   if (scan.argc() - optind > 1) return UsageError("name one world at a time");
   return WorldOptions(std::move(options), scan.Word(optind), home);

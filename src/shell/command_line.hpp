@@ -24,6 +24,12 @@ struct StartOptions {
   // the board taken when it is a world.
   std::optional<std::string> import_file;
   std::optional<int> import_board;
+  // --ice / --blink: for art without a SAUCE record, the blink bit means a bright background
+  // (true) or blink (false); nothing: as SAUCE says, blink without it.
+  std::optional<bool> import_ice;
+  // --from ROW,COL: the art's cell (1-based) that becomes the clipboard's top-left one.
+  int import_from_row = 1;
+  int import_from_column = 1;
   // The terminal's character set: the locale's, or forced by --utf8 or --cp437.
   enum class Characters { kLocale, kUtf8, kCp437 };
   Characters characters = Characters::kLocale;

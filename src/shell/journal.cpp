@@ -336,15 +336,16 @@ void Journal::NoteWorldFile() {
   record_.inode = world.inode;
 }
 
-// A writer that rests after a write looks again when the rest is over: only an idle one is woken,
-// so a burst of keys wakes it at most once a write interval. A removal is not kept waiting.
+// A writer that rests after a write looks again when the rest is over: only an idle one is woken
+// for a write, so a burst of keys wakes it at most once a write interval. The removal of a
+// journal that stands is not kept waiting; with none standing there is nothing to do.
 void Journal::Hand(Pending what) {
   bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_action_ = what;
-    wake = idle_ || what == Pending::kRemove;
-    idle_ = false;
+    wake = what == Pending::kWrite ? idle_ : standing_;
+    if (wake) idle_ = false;
   }
   if (wake) wake_.notify_one();
 }
@@ -414,6 +415,7 @@ void Journal::Run() {
       Remove();
       lock.lock();
     }
+    standing_ = fd_ >= 0;
   }
 }
 

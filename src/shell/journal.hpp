@@ -130,7 +130,8 @@ class Journal {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stop_ = false;
-  bool idle_ = false;  // waiting with nothing to do and no rest to finish: a change wakes it
+  bool idle_ = false;      // waiting with nothing to do and no rest to finish: a change wakes it
+  bool standing_ = false;  // the writer's journal file stands
   long wake_ups_ = 0;
   Pending pending_action_ = Pending::kNothing;
   std::chrono::steady_clock::time_point next_write_{};

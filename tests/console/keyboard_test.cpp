@@ -4,12 +4,13 @@
 #include <functional>
 
 #include "console_fixture.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
 
 TEST_F(ConsoleTest, PollTakesKeysDueNowButLetsNoTimePass) {
-  port.Key("a").Idle(2).Key(std::string("\0H", 2));
+  port.Key("a").Idle(2).Key(kUp);
   EXPECT_EQ(console.PollKey(), "a");
   EXPECT_EQ(console.PollKey(), "");
   EXPECT_EQ(console.PollKey(), "");
@@ -21,7 +22,7 @@ TEST_F(ConsoleTest, PollTakesKeysDueNowButLetsNoTimePass) {
   EXPECT_EQ(port.Clock(), 2);
   console.WaitForKey(-1);  // brings the key into the queue
   console.WaitForKey(-1);  // returns at once: a key is queued
-  EXPECT_EQ(console.PollKey(), std::string("\0H", 2));
+  EXPECT_EQ(console.PollKey(), kUp);
   EXPECT_TRUE(port.ScriptDone());
   EXPECT_THROW(console.WaitForKey(1), ScriptEnded);
   EXPECT_EQ(console.PollKey(), "");  // polling never ends the script

@@ -7,6 +7,7 @@
 #include "console/number_entry.hpp"
 #include "console/port.hpp"
 #include "console_fixture.hpp"
+#include "support/test_constants.hpp"
 
 namespace kvl::test {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(ConsoleTest, EditingKeys) {
       {"BackspaceStopsAtThePrompt", {"\b", "q", "\b", "\b", "r", "\r"}, "r", "-->r"},
       {"EscapeClearsTheEntry", {"a", "b", "\x1b", "x", "\r"}, "x", "-->x"},
       {"ExtendedAndControlKeysIgnored",
-       {std::string("\0H", 2), "\t", std::string(1, '\0'), "\n", "a", "\r"},
+       {kUp, "\t", std::string(1, '\0'), "\n", "a", "\r"},
        "a",
        "-->a"},
       {"HighCodesEcho", {"\x9d", "\xdb", "\r"}, "\x9d\xdb", "-->\x9d\xdb"},

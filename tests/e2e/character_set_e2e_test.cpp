@@ -14,12 +14,11 @@
 #include "support/case_name.hpp"
 #include "support/pty_harness.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_constants.hpp"
 #include "terminal/glyph_set.hpp"
 
 namespace kvl::test {
 namespace {
-
-constexpr milliseconds kPatience{10000};
 
 // A locale of the machine whose character set is ISO-8859-1, or nothing.
 std::string Latin1Locale() {
@@ -130,7 +129,8 @@ TEST(EditorCharacterSet, FollowsTheLocaleUnlessForced) {
     if (utf8) args.push_back(option);
     PtySession editor("/usr/bin/env", args, folder.path());
     ASSERT_TRUE(EnterWorld(editor, U"garden", kPatience)) << editor.ScreenText();
-    ASSERT_TRUE(editor.WaitFor([&] { return editor.CellAt(12, 30).glyph == U'\u253C'; }, kPatience))
+    ASSERT_TRUE(
+        editor.WaitFor([&] { return editor.CellAt(12, 30).glyph == kCursorGlyph; }, kPatience))
         << option << "\n"
         << editor.ScreenText();
     ASSERT_TRUE(QuitWithoutSaving(editor, kPatience)) << option;

@@ -99,8 +99,7 @@ TEST(EditingInTerminal, PlacedItemsShowAreSavedAndTheExitScreenStays) {
   // One more item after the save, kept only by the quit's save.
   session.Type(U"p ");
   session.Type(U"q");
-  ASSERT_TRUE(session.WaitForText("Save Y/N (This is temporary)", kPatience))
-      << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText(kQuitQuestion, kPatience)) << session.ScreenText();
   session.Type(U"y");
   session.Key(VTERM_KEY_ENTER);
   const std::optional<ExitStatus> status = session.WaitForExit(kPatience);

@@ -352,15 +352,20 @@ TEST(InfoLine, ShortensALongClipName) {
   struct NameCase {
     std::string name;
     const char* field;
+    int approximated = 0;
   };
+  // The count of cells an import approximated stays whole: the name gives way, then the word.
   const NameCase names[] = {
       {"art.ans", "Clip 40x2 art.ans  "},
       {"a-very-long-title-of-my-art.ans", "Clip 40x2 a-ver... "},
       {"", "Clip 40x2          "},
+      {"art.ans", "Clip 40x2 5 approx ", 5},
+      {"art.ans", "Clip 40x2 a... ~12 ", 12},
+      {"art.ans", "Clip 40x2 ~1234    ", 1234},
   };
   for (const NameCase& c : names) {
     ExtendedSession session;
-    session.extended.GiveClipboard(clip, c.name);
+    session.extended.GiveClipboard(clip, c.name, c.approximated);
     session.Run();
     const std::string line = RowText(session.Screen(), 24, 1, 80);
     EXPECT_EQ(line.substr(0, 55), " Board 1  12,30  Cell  65  4/2   Item \xB2 15/1  Draw off ")

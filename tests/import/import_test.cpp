@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "art_bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_image.hpp"
@@ -14,16 +15,9 @@
 namespace kvl {
 namespace {
 
+using test::Sauce;
+using test::Spot;
 using test::WorldImage;
-
-// One cell of the block, 1-based; a colour of -1 is not looked at.
-struct Spot {
-  int row;
-  int column;
-  std::uint8_t code;
-  int foreground = -1;
-  int background = -1;
-};
 
 struct ImportCase {
   const char* name;
@@ -36,21 +30,6 @@ struct ImportCase {
   std::vector<Spot> spots;
   std::string refusal = "";  // a part of the message, for a refused file
 };
-
-// A SAUCE record for a file of data type and file type, width columns, with comment lines.
-std::string Sauce(std::uint8_t data_type, std::uint8_t file_type, int width, bool ice,
-                  int comments = 0) {
-  std::string block;
-  if (comments > 0) block = "COMNT" + std::string(64 * comments, 'c');
-  std::string record = "SAUCE00" + std::string(35, 'T') + std::string(86, ' ');
-  record[94] = static_cast<char>(data_type);
-  record[95] = static_cast<char>(file_type);
-  record[96] = static_cast<char>(width & 0xFF);
-  record[97] = static_cast<char>(width >> 8);
-  record[104] = static_cast<char>(comments);
-  record[105] = ice ? 1 : 0;
-  return "\x1A" + block + record;
-}
 
 std::string TallText(int lines) {
   std::string text;
@@ -95,19 +74,7 @@ TEST_P(Import, MakesTheClipboardCells) {
   ASSERT_EQ(clip.columns, c.columns);
   ASSERT_EQ(clip.cells.size(), static_cast<std::size_t>(c.rows * c.columns));
   EXPECT_EQ(clip.current_colours, c.current_colours);
-  for (const Spot& spot : c.spots) {
-    const Clipboard::Cell& cell =
-        clip.cells[static_cast<std::size_t>((spot.row - 1) * clip.columns + spot.column - 1)];
-    const std::string at =
-        "row " + std::to_string(spot.row) + " column " + std::to_string(spot.column);
-    EXPECT_EQ(cell.code, spot.code) << at;
-    if (spot.foreground >= 0) {
-      EXPECT_EQ(cell.foreground, spot.foreground) << at;
-    }
-    if (spot.background >= 0) {
-      EXPECT_EQ(cell.background, spot.background) << at;
-    }
-  }
+  test::ExpectSpots(clip, c.spots);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,23 +90,34 @@ INSTANTIATE_TEST_SUITE_P(
                    59,
                    true,
                    {{1, 1, 'a'}, {1, 2, ' '}, {1, 9, 'b'}, {2, 9, 'c'}, {3, 59, 'x'}}},
-        // UTF-8 where it is valid, a lone byte as its code page 437 code, "?" for a character
-        // without one; CR LF line ends and a byte order mark.
-        ImportCase{"Utf8AndCp437Bytes",
-                   "mixed.txt",
+        // A file of valid UTF-8 is read as UTF-8 throughout: a byte order mark left out, a
+        // character without a code page 437 form as its look-alike (the euro sign as E), an
+        // accent joined to its letter, CR LF line ends, a control byte as its own code.
+        ImportCase{"Utf8Text",
+                   "notes.txt",
                    "\xEF\xBB\xBF"
-                   "caf\xC3\xA9 \xE9\xB0 \xE2\x82\xAC\r\n\xE2\x96\x91\x01",
+                   "caf\xC3\xA9 e\xCC\x81 \xE2\x82\xAC\r\n\xE2\x96\x91\x01",
                    {},
                    2,
-                   9,
+                   8,
                    true,
-                   {{1, 4, 130},
-                    {1, 6, 233},
-                    {1, 7, 176},
-                    {1, 9, '?'},
-                    {2, 1, 176},
-                    {2, 2, 1},
-                    {2, 3, ' '}}},
+                   {{1, 4, 130}, {1, 6, 130}, {1, 8, 'E'}, {2, 1, 176}, {2, 2, 1}, {2, 3, ' '}}},
+        // One byte that is no UTF-8 makes the whole file code page 437, so byte pairs that
+        // happen to be valid UTF-8 (CD BB, DB B0) stay two glyphs each.
+        ImportCase{"Cp437TextThatLooksLikeUtf8InPlaces",
+                   "box.txt",
+                   "\xC9\xCD\xBB \xDB\xB0\r\n\xCD\xBB",
+                   {},
+                   2,
+                   6,
+                   true,
+                   {{1, 1, 0xC9},
+                    {1, 2, 0xCD},
+                    {1, 3, 0xBB},
+                    {1, 5, 0xDB},
+                    {1, 6, 0xB0},
+                    {2, 1, 0xCD},
+                    {2, 2, 0xBB}}},
         ImportCase{"TextTallerThanABoard",
                    "tall.txt",
                    TallText(30),

@@ -39,7 +39,7 @@ expect 'GARDEN.KVL|Moat.Kvl|castle.kvl|my world.KVL|old.kvl|worlds' _kvledit kvl
 expect 'my world.KVL' _kvledit kvledit m
 expect 'worlds/CAVE.kvl' _kvledit kvledit worlds/
 expect '--extended' _kvledit kvledit --e
-expect '--board|--cp437|--extended|--help|--import|--utf8|--version|-V|-e|-h|-i' _kvledit kvledit -
+expect '--blink|--board|--cp437|--extended|--from|--help|--ice|--import|--utf8|--version|-V|-e|-h|-i' _kvledit kvledit -
 expect '--utf8' _kvledit kvledit --u
 expect 'GARDEN.KVL' _kvledit kvledit --cp437 G
 # After --import any file; its value and --board's are no world.
@@ -47,14 +47,21 @@ expect 'notes.txt' _kvledit kvledit -e --import n
 expect 'notes.txt' _kvledit kvledit -ei n
 expect '1|2' _kvledit kvledit -e --import old.kvl --board ''
 expect 'GARDEN.KVL' _kvledit kvledit -e --import notes.txt --board = 2 G
+expect '' _kvledit kvledit -e --import big.ans --from ''
+expect 'GARDEN.KVL' _kvledit kvledit -e --import big.ans --from 30,1 --ice G
 expect 'GARDEN.KVL' _kvledit kvledit -i notes.txt G
 expect '--text' _kvlrender kvlrender GARDEN.KVL --te
+expect 'ans|ansi' _kvlrender kvlrender GARDEN.KVL --to an
+expect 'garden.ans|garden.ansi' _kvlrender kvlrender GARDEN.KVL -o garden.an
+expect 'notes.ans|notes.ansi|notes.bin|notes.kvl|notes.png|notes.txt|notes.xp' _kvlrender kvlrender \
+  GARDEN.KVL -o notes.
+expect '--text|--to' _kvlrender kvlrender GARDEN.KVL --t
 expect '' _kvledit kvledit GARDEN.KVL ''
 expect '' _kvledit kvledit -- -
 expect '1|2' _kvlrender kvlrender GARDEN.KVL --board ''
 expect '1|2' _kvlrender kvlrender GARDEN.KVL --board =
 expect '2' _kvlrender kvlrender GARDEN.KVL --board = 2
-expect '--board' _kvlrender kvlrender GARDEN.KVL --b
+expect '--blink|--board' _kvlrender kvlrender GARDEN.KVL --b
 expect 'GARDEN.KVL|GARDEN.KVL.recovered' _kvlrender kvlrender --info G
 expect 'notes.txt' _kvlrender kvlrender GARDEN.KVL -o n
 

@@ -247,11 +247,27 @@ TEST_F(CommandRun, WritesPngFilesAndToStandardOutput) {
   EXPECT_EQ(screen.At(720 - 1, 0), 0x0000AAu) << "the sidebar's blue";
 }
 
-// A PNG picture is bytes, not text: a terminal gets none, neither as standard output nor by name.
+// A PNG picture is bytes, not text: a terminal gets none, neither as standard output nor by name;
+// no more does binary text, a REXPaint image or code page 437 art (whose control codes a
+// terminal acts on). The UTF-8 forms are for terminals.
 TEST_F(CommandRun, RefusesToWritePngToATerminal) {
   EXPECT_EQ(RunRender({Path("good world.kvl"), "-o", "-"}, out, err, true), kExitOutput);
   EXPECT_NE(err.str().find("not written to a terminal"), std::string::npos) << err.str();
   EXPECT_EQ(out.str(), "");
+  for (const std::string form : {"bin", "xp", "ans"}) {
+    out.str("");
+    err.str("");
+    EXPECT_EQ(RunRender({Path("good world.kvl"), "--to", form}, out, err, true), kExitOutput)
+        << form;
+    EXPECT_NE(err.str().find("." + form + " file is not written to a terminal"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str(), "") << form;
+  }
+  for (const std::string form : {"ansi", "txt"}) {
+    out.str("");
+    EXPECT_EQ(RunRender({Path("good world.kvl"), "--to", form}, out, err, true), kExitOk) << form;
+    EXPECT_NE(out.str(), "") << form;
+  }
 
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);

@@ -13,6 +13,7 @@
 #include "base/ascii.hpp"
 #include "base/cp437.hpp"
 #include "import/import.hpp"
+#include "render/art_source.hpp"
 #include "render/art_writers.hpp"
 #include "render/command_line.hpp"
 #include "render/editor_picture.hpp"
@@ -110,13 +111,14 @@ TEST_F(Conversion, EveryFormReadsBackThroughTheImporterAndKvlrender) {
     const char* out;
     bool ans;
     bool glyphs_only;
+    bool zero_as_space = false;
   };
   for (const Case c : {Case{"g.ans", true, false}, Case{"g.bin", false, false},
-                       Case{"g.txt", false, true}, Case{"G2.KVL", false, false}}) {
+                       Case{"g.txt", false, true, true}, Case{"G2.KVL", false, false}}) {
     SCOPED_TRACE(c.out);
     ASSERT_EQ(Run({Path("GLYPHS.KVL"), "-o", Path(c.out)}), kExitOk) << err.str();
     Grid want = c.ans ? AsAns(board) : board;
-    if (c.glyphs_only)
+    if (c.zero_as_space)
       for (kvl::Cell& cell : want.cells) cell.code = cell.code == 0 ? 32 : cell.code;
     // The importer's block of the file, cut to the board.
     const kvl::Imported imported = kvl::ImportFile(Path(c.out), std::nullopt);
@@ -139,6 +141,14 @@ TEST_F(Conversion, CountsTheCodesAnAnsFileCannotHold) {
     EXPECT_NE(err.str().find(note), std::string::npos) << note << "\n" << err.str();
   const std::string line = err.str();
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << "one line";
+  // What the importer could not hold is named on the same line, by kind.
+  kvl::ArtCounts counts;
+  counts.unmapped_as_question_mark = 1;
+  counts.rounded_colours = 3;
+  counts.dropped_underline = 2;
+  EXPECT_EQ(CountsOfArt(counts).Text(),
+            "1 cell: a character without a code page 437 form, as ?; 3 cells: colour rounded "
+            "to a PC one; 2 cells: underline dropped");
 }
 
 // The image inflated with zlib and read as the layout says: version, layers, then each layer's
@@ -208,7 +218,44 @@ TEST_F(Conversion, KvlIsTheEditorsNewWorldWithTheArtOnItsBoard) {
   EXPECT_NE(err.str().find("exists already; --force replaces it"), std::string::npos) << err.str();
   EXPECT_EQ(Run({Path("art.txt"), "-o", Path("ART.KVL"), "--force"}), kExitOk) << err.str();
   EXPECT_EQ(kvl::DecodeWorld(dir.Read("ART.KVL")).At(1).code, 'H');
-  EXPECT_EQ(dir.Listing(), "ART.KVL GLYPHS.KVL art.txt") << "no temporary file left";
+  // Art that is all blank leaves the board as created.
+  dir.Write("blank.txt", "   \n \n");
+  ASSERT_EQ(Run({Path("blank.txt"), "-o", Path("BLANK.KVL")}), kExitOk) << err.str();
+  EXPECT_EQ(dir.Read("BLANK.KVL"), CreatedWorld("BLANK"));
+  EXPECT_EQ(dir.Listing(), "ART.KVL BLANK.KVL GLYPHS.KVL art.txt blank.txt")
+      << "no temporary file left";
+}
+
+// Binary text 80 cells wide and rows high: grey spaces on black, but the codes given.
+std::string BinaryText(int rows, const std::vector<std::pair<int, char>>& codes) {
+  std::string bytes;
+  for (int i = 0; i < rows * 80; ++i) bytes += " \x07";
+  for (const auto& [at, code] : codes) bytes[static_cast<std::size_t>(2 * at)] = code;
+  return bytes;
+}
+
+// ANSI art is read on an 80-column canvas, binary text is 80 cells wide: the blank canvas past
+// narrower art is not art left out of the board, what shows past 59 x 23 is, each cell once.
+TEST_F(Conversion, OnlyCellsThatShowArePastTheBoard) {
+  struct Case {
+    const char* name;
+    std::string art;
+    const char* note;  // in the line on standard error; nullptr: no cell left out
+  };
+  for (const Case& c :
+       {Case{"art.ans", "\x1b[1;31mHi\x1b[0m\r\n", nullptr},
+        Case{"art.ans", "Hi\x1b[70GX\x1b[75G\x1b[41m \x1b[0m", "2 cells: past the board's"},
+        Case{"art.bin", BinaryText(30, {{0, 'H'}, {29 * 80 + 3, 'Y'}}),
+             "1 cell: past the board's"}}) {
+    SCOPED_TRACE(c.art);
+    dir.Write(c.name, c.art);
+    std::filesystem::remove(Path("ART.KVL"));
+    ASSERT_EQ(Run({Path(c.name), "-o", Path("ART.KVL")}), kExitOk) << err.str();
+    if (c.note)
+      EXPECT_NE(err.str().find(c.note), std::string::npos) << err.str();
+    else
+      EXPECT_EQ(err.str().find("left out"), std::string::npos) << err.str();
+  }
 }
 
 // ansilove draws with the same font and palette: its picture of what kvlrender wrote (the width
@@ -243,6 +290,38 @@ TEST_F(Conversion, AnsiloveDrawsTheAnsAndBinAsKvlrenderDrawsTheBoard) {
         if (!same) wrong += std::to_string(row) + "," + std::to_string(column) + " ";
       }
     EXPECT_EQ(wrong, "") << "cells whose pixels differ";
+  }
+}
+
+// Art as wide as a reader's screen: ansilove (with the SAUCE width or without) wraps each full
+// row by itself, so a line end after one would draw a blank row between every two.
+TEST_F(Conversion, FullWidthAnsRowsAreDrawnWithoutBlankRowsBetween) {
+  Grid wide{10, 80, {}};
+  for (int i = 0; i < 800; ++i)
+    wide.cells.push_back({static_cast<std::uint8_t>('A' + i % 26),
+                          static_cast<std::uint8_t>(i % 16), false,
+                          static_cast<std::uint8_t>(i / 3 % 8)});
+  dir.Write("wide.ans", AnsArt(wide).bytes);
+  // The importer reads the rows back where they were (its block is at least a screen high).
+  Grid read = GridOf(kvl::ReadArt(dir.Read("wide.ans"), "wide.ans", {}).block);
+  ASSERT_GE(read.rows, wide.rows);
+  read.rows = wide.rows;
+  read.cells.resize(wide.cells.size());
+  EXPECT_EQ(Differences(wide, read), "");
+  if (std::system("command -v ansilove >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ansilove";
+  const test::Pixels ours = test::DecodePng(PngPicture(wide));
+  for (const char* options : {"-b 9", "-S"}) {
+    SCOPED_TRACE(options);
+    const std::string command = std::string("ansilove -q ") + options + " '" + Path("wide.ans") +
+                                "' -o '" + Path("wide.png") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const test::Pixels theirs = test::DecodePng(dir.Read("wide.png"));
+    ASSERT_EQ(theirs.width, ours.width);
+    ASSERT_EQ(theirs.height, ours.height) << "rows drawn: " << theirs.height / kCellHeight;
+    int wrong = 0;
+    for (int y = 0; y < ours.height; ++y)
+      for (int x = 0; x < ours.width; ++x) wrong += !(theirs.At(x, y) == ours.At(x, y));
+    EXPECT_EQ(wrong, 0) << "pixels that differ";
   }
 }
 
@@ -290,6 +369,26 @@ TEST(ArtistsFiles, KvlrendersPictureOfTheImportedArtIsAnsilovesPicture) {
     ++files;
   }
   EXPECT_GT(files, 0);
+}
+
+}  // namespace
+}  // namespace kvlrender
+
+namespace kvlrender {
+namespace {
+
+// Standard input is art unless it looks like a world: a pipe from an art generator converts,
+// and a world from git still does.
+TEST(StandardInput, IsArtUnlessItLooksLikeAWorld) {
+  std::istringstream art("\x1b[0;1;31mHi\x1b[0m\r\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(RunRender({"-", "--to", "txt"}, out, err, false, art), kExitOk) << err.str();
+  EXPECT_EQ(out.str().rfind("Hi", 0), 0u) << out.str();
+  std::istringstream world(std::string(kvl::test::WorldImage().Player(1, 12, 30)));
+  std::ostringstream glyphs, err2;
+  ASSERT_EQ(RunRender({"-", "--to", "txt"}, glyphs, err2, false, world), kExitOk) << err2.str();
+  const std::string lines = glyphs.str();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 23) << lines;
 }
 
 }  // namespace

@@ -190,6 +190,40 @@ INSTANTIATE_TEST_SUITE_P(
              "name one world at a time"}),
     test::CaseName());
 
+// The import's corner and the meaning of the blink bit: taken with --import only, --ice and
+// --blink not together, and a corner of two numbers from 1 on.
+TEST(CommandLineImport, TakesTheCornerAndTheBlinkBit) {
+  struct Case {
+    std::vector<std::string> args;
+    int row, column;
+    std::optional<bool> ice;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"-e", "-i", "a.ans"}, 1, 1, std::nullopt, ""},
+      {{"-e", "-i", "a.ans", "--from", "30,100", "--ice"}, 30, 100, true, ""},
+      {{"-e", "-i", "a.ans", "--from=2,3", "--blink", "--blink"}, 2, 3, false, ""},
+      {{"-e", "-i", "a.ans", "--ice", "--blink"},
+       1,
+       1,
+       std::nullopt,
+       "--ice and --blink exclude each other"},
+      {{"-e", "--ice"}, 1, 1, std::nullopt, "--from, --ice and --blink go with --import"},
+      {{"-e", "--from", "2,2"}, 1, 1, std::nullopt, "--from, --ice and --blink go with --import"},
+  };
+  for (const Case& c : cases) {
+    const StartOptions options = ParseCommandLine(c.args, "/home/ann");
+    EXPECT_EQ(options.error, c.error) << c.args.back();
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(options.import_from_row, c.row);
+    EXPECT_EQ(options.import_from_column, c.column);
+    EXPECT_EQ(options.import_ice, c.ice);
+  }
+  for (const char* corner : {"0,1", "1", "1,", ",1", "a,b", "1,-2", "1,2,3", "99999,1"})
+    EXPECT_EQ(ParseCommandLine({"-e", "-i", "a.ans", "--from", corner}, "").error,
+              std::string("--from takes ROW,COL (two numbers from 1 on), not ") + corner);
+}
+
 // --utf8 and --cp437 force the terminal's character set; naming both is an error, as they
 // cannot both be right.
 TEST(CommandLineCharacters, OneSetAtMost) {
@@ -220,7 +254,7 @@ TEST(CommandLineHelp, FitsTheTerminalsWidthAndNamesEveryOption) {
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_EQ(help.rfind(UsageText(), 0), 0u);
   for (const char* option : {"-h, --help", "-V, --version", "-e, --extended", "-i, --import FILE",
-                             "--board N", "--utf8", "--cp437"})
+                             "--board N", "--utf8", "--cp437", "--from R,C", "--ice", "--blink"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
