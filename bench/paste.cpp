@@ -35,12 +35,15 @@ std::string PasteBytes(std::size_t size) {
 }
 
 // Per iteration an untimed undo (the last paste taken away, the cursor back at the top left),
-// then the paste: its time runs from its first byte read to the editor waiting for the next
-// key, with the page presented.
+// then the paste: its time runs from its first byte read (with reading timed; else from the
+// paste key handed over) to the editor waiting for the next key, with the page presented.
 class PastePort : public kvl::SilentPort {
  public:
-  PastePort(benchmark::State& state, std::string bytes)
-      : SilentPort(Keys()), state_(state), bytes_(std::move(bytes)) {}
+  PastePort(benchmark::State& state, std::string bytes, bool reading_timed)
+      : SilentPort(Keys()),
+        state_(state),
+        bytes_(std::move(bytes)),
+        reading_timed_(reading_timed) {}
 
   double TimeOfDay() override { return 36000; }
 
@@ -61,9 +64,14 @@ class PastePort : public kvl::SilentPort {
       undone_ = false;
       timing_ = true;
       start_ = ThreadSeconds();
-      kvl::KeyDecoder decoder;
-      for (const char c : bytes_) decoder.Feed(static_cast<unsigned char>(c), 0);
-      return decoder.TakeKey();
+      std::string key;
+      {
+        kvl::KeyDecoder decoder;
+        for (const char c : bytes_) decoder.Feed(static_cast<unsigned char>(c), 0);
+        key = decoder.TakeKey();
+      }
+      if (!reading_timed_) start_ = ThreadSeconds();
+      return key;
     }
     if (!state_.KeepRunning()) throw Measured{};
     undone_ = true;
@@ -72,13 +80,14 @@ class PastePort : public kvl::SilentPort {
 
   benchmark::State& state_;
   std::string bytes_;
+  bool reading_timed_;
   bool undone_ = false, timing_ = false;
   double start_ = 0;
 };
 
-void PasteBySize(benchmark::State& state) {
+void Paste(benchmark::State& state, bool reading_timed) {
   kvl::test::TempDir dir;
-  PastePort port(state, PasteBytes(static_cast<std::size_t>(state.range(0))));
+  PastePort port(state, PasteBytes(static_cast<std::size_t>(state.range(0))), reading_timed);
   kvl::Session session(port, kvl::SessionOptions().In(dir.path()).Extended());
   try {
     session.editor().Run();
@@ -87,7 +96,23 @@ void PasteBySize(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
+
+// From the terminal's first byte to the page presented.
+void PasteBySize(benchmark::State& state) {
+  Paste(state, true);
+}
 BENCHMARK(PasteBySize)
+    ->Arg(1 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The editor's part alone: from the paste key handed over to the page presented.
+void PasteTyping(benchmark::State& state) {
+  Paste(state, false);
+}
+BENCHMARK(PasteTyping)
     ->Arg(1 << 10)
     ->Arg(100 << 10)
     ->Arg(1 << 20)

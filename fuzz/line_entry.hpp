@@ -14,11 +14,21 @@ class LineEntry {
  public:
   // The finished line when key is Enter; nothing otherwise.
   std::optional<std::string> Key(const std::string& key) {
+    // A paste types its characters; line ends, tabs and the pictures of control codes (each
+    // after a 0 byte) are left out.
     if (key.size() >= 2 && key[0] == '\0' && key[1] == '\xFE') {
-      for (std::size_t at = 2; at < key.size() && typed_.size() < 255; ++at)
-        if (static_cast<unsigned char>(key[at]) >= 32) typed_ += key[at];
+      for (std::size_t at = 2; at < key.size() && typed_.size() < 255; ++at) {
+        if (key[at] == '\0') {
+          ++at;
+        } else if (static_cast<unsigned char>(key[at]) >= 32) {
+          typed_ += key[at];
+        }
+      }
       return std::nullopt;
     }
+    // A typed glyph (code 0, 0xFD, its code) is the key of its code, ♪ Enter among them.
+    if (key.size() == 3 && key[0] == '\0' && key[1] == '\xFD')
+      return key[2] == '\0' ? std::nullopt : Key(key.substr(2));
     if (key.size() != 1) return std::nullopt;
     const auto code = static_cast<unsigned char>(key[0]);
     if (code == 13) {

@@ -109,8 +109,14 @@ inline std::size_t PastedLineEnd(std::string_view text, std::size_t at) {
 inline std::size_t PastedCharacters(std::string_view text) {
   std::size_t count = 0;
   if (text.find(kPastedGlyph) == std::string_view::npos) {
-    for (const char c : text) count += c != '\r' && c != '\t';
-    return count;
+    // Without marked glyphs every byte but the line ends and tabs is one: those are found by
+    // the library's search, many times faster than a look at each byte.
+    std::size_t others = 0;
+    for (const char c : {'\r', '\t'}) {
+      for (auto at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1))
+        ++others;
+    }
+    return text.size() - others;
   }
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text[at] == kPastedGlyph) {

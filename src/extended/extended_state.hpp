@@ -64,6 +64,8 @@ struct ExtendedState {
   // again within a few seconds of this time of day (in milliseconds) writes over it.
   bool disk_warning = false;
   int disk_warning_at_ms = 0;
+  // A failing S told its reason for the end of the run; a save that works after it says so.
+  bool save_failure_told = false;
 
   SelectionState selection = SelectionState::kNone;
   int selection_row = 0;

@@ -46,6 +46,9 @@ void ExtendedEditor::SaveKey() {
   state_.disk_warning = false;
   try {
     e_.SaveWorld();
+    // A failure told for the end would otherwise be the last word on a world that was saved.
+    if (state_.save_failure_told) console_.Tell("a later S saved the world after all");
+    state_.save_failure_told = false;
     return;
   } catch (const RuntimeError& error) {
     // The status field no longer says the save is under way.
@@ -61,6 +64,7 @@ void ExtendedEditor::SaveKey() {
     const std::vector<std::string>& told = console_.Told();
     if (!error.reason.empty() && (told.empty() || told.back() != error.reason))
       console_.Tell(error.reason);
+    state_.save_failure_told = true;
     ShowNotice("cannot save: " + ShortReason(error));
   }
 }

@@ -146,8 +146,9 @@ TEST(ParseApart, TurnsEveryFailureOfTheChildIntoAnError) {
   }
 }
 
-// A mebibyte of ANSI art, read as the editor reads it (file, child, cells back).
-TEST(ReadArtFile, TakesAMebibyteQuickly) {
+// A mebibyte of colour-heavy ANSI art, read as the editor reads it (file, child, cells back),
+// whole and within the parse's memory limit. How long it takes is bench/import.cpp's to say.
+TEST(ReadArtFile, TakesAMebibyteWithinTheMemoryLimit) {
   test::TempDir dir;
   std::string art;
   for (int n = 0; art.size() < (1u << 20); ++n) {
@@ -156,15 +157,9 @@ TEST(ReadArtFile, TakesAMebibyteQuickly) {
     if (n % 120 == 119) art += "\n";
   }
   dir.Write("big.ans", art);
-  const auto start = std::chrono::steady_clock::now();
   const Art read = ReadArtFile(dir.path() / "big.ans", {});
-  const auto took =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-  RecordProperty("milliseconds", std::to_string(took.count()));
   EXPECT_GT(read.block.rows, 100);
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-  // 50 ms is the aim (about 25 ms here); the bound leaves room for a busy machine.
-  EXPECT_LT(took.count(), 250.0);
+#if !defined(__SANITIZE_ADDRESS__)
   rusage children{};
   getrusage(RUSAGE_CHILDREN, &children);
   EXPECT_LT(children.ru_maxrss, 32 * 1024) << "kilobytes";

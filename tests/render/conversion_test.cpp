@@ -1,6 +1,7 @@
-// Conversions both ways: every form kvlrender writes reads back, through the importer and
-// through kvlrender itself, to the board's cells; ansilove's pictures of the .ans and .bin it
-// writes, and of the artists' files ansilove ships, equal kvlrender's PNG.
+// Conversions both ways: every form kvlrender writes (.ans, .ansi, .bin, .xp, .txt, .kvl) reads
+// back, through the importer and through kvlrender itself, to the board's cells; ansilove's
+// pictures of the .ans and .bin it writes, and of the artists' files ansilove ships, equal
+// kvlrender's PNG.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -112,14 +113,18 @@ TEST_F(Conversion, EveryFormReadsBackThroughTheImporterAndKvlrender) {
     bool ans;
     bool glyphs_only;
     bool zero_as_space = false;
+    bool no_blink = false;
   };
-  for (const Case c : {Case{"g.ans", true, false}, Case{"g.bin", false, false},
+  for (const Case c : {Case{"g.ans", true, false}, Case{"g.ansi", false, false, true},
+                       Case{"g.bin", false, false}, Case{"g.xp", false, false, false, true},
                        Case{"g.txt", false, true, true}, Case{"G2.KVL", false, false}}) {
     SCOPED_TRACE(c.out);
     ASSERT_EQ(Run({Path("GLYPHS.KVL"), "-o", Path(c.out)}), kExitOk) << err.str();
     Grid want = c.ans ? AsAns(board) : board;
-    if (c.zero_as_space)
-      for (kvl::Cell& cell : want.cells) cell.code = cell.code == 0 ? 32 : cell.code;
+    for (kvl::Cell& cell : want.cells) {
+      if (c.zero_as_space && cell.code == 0) cell.code = 32;
+      if (c.no_blink) cell.blink = false;
+    }
     // The importer's block of the file, cut to the board.
     const kvl::Imported imported = kvl::ImportFile(Path(c.out), std::nullopt);
     EXPECT_EQ(Differences(want, GridOf(imported.clipboard), c.glyphs_only), "");

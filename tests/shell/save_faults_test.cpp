@@ -336,6 +336,11 @@ TEST(ExtendedSaveFaults, AFailingSaveKeepsTheEditorOpenAndSAgainSaves) {
     EXPECT_EQ(Describe(RecordAt(s.File(), kMarkRow, kMarkColumn)), kEditedCell) << where;
     EXPECT_NE(RowTrimmed(s.Screen(), 24).find("saved"), std::string::npos)
         << where << ": " << RowTrimmed(s.Screen(), 24);
+    // The failure is told for after the end, and so is the save that made it past.
+    ASSERT_EQ(s.console.Told().size(), 2u) << where << ": " << Told(s.console);
+    EXPECT_NE(s.console.Told().front().find(std::strerror(error_number)), std::string::npos)
+        << where;
+    EXPECT_EQ(s.console.Told().back(), "a later S saved the world after all") << where;
   }
 }
 
