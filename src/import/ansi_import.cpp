@@ -226,7 +226,14 @@ Art AnsiArt(const Sauce& sauce, Encoding encoding) {
   // On the PC's own 80-column screen; art a SAUCE record makes wider or narrower is drawn by
   // tools that end a line where its line end stands (ansilove, too, draws it 80 wide).
   const bool drawn_for_the_pc = encoding == Encoding::kCp437 && columns == kArtColumns;
+  // A full line's end waits for the next piece that draws or moves (a colour does neither), so
+  // art that ends on a full last row scrolls the screen no further than the PC's does.
+  bool line_end_due = false;
   while (!emulator.Full() && reader.Next(piece)) {
+    if (line_end_due && !(piece.kind == AnsiPiece::Kind::kSequence && piece.ch == 'm')) {
+      emulator.Write("\r\n");
+      line_end_due = false;
+    }
     switch (piece.kind) {
       case AnsiPiece::Kind::kSaveCursor:
         emulator.SaveCursor();
@@ -237,7 +244,7 @@ Art AnsiArt(const Sauce& sauce, Encoding encoding) {
       default:
         emulator.Write(piece.utf8);
     }
-    if (drawn_for_the_pc && pc_cursor.Wraps(piece)) emulator.Write("\r\n");
+    if (drawn_for_the_pc && pc_cursor.Wraps(piece)) line_end_due = true;
   }
   return emulator.Finish(encoding == Encoding::kUtf8 && !sauce.present);
 }

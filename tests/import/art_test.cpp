@@ -27,6 +27,7 @@ struct ArtCase {
   ArtCounts counts = {};
   Blink blink = Blink::kFromSauce;
   int columns = 0;  // 0: not looked at
+  int rows = 0;     // 0: not looked at
 };
 
 constexpr char kEsc = '\x1b';
@@ -83,6 +84,9 @@ TEST_P(ReadsArt, MakesTheCellsAndCountsWhatWasApproximated) {
   const Art art = ReadArt(c.bytes, c.file_name, options);
   if (c.columns > 0) {
     EXPECT_EQ(art.block.columns, c.columns);
+  }
+  if (c.rows > 0) {
+    EXPECT_EQ(art.block.rows, c.rows);
   }
   test::ExpectSpots(art.block, c.spots);
   EXPECT_EQ(art.counts, c.counts) << CountsInWords(art.counts);
@@ -294,6 +298,32 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 Blink::kFromSauce,
                 80},
+        // A full last row of the screen scrolls nothing until more is drawn (a colour alone
+        // draws nothing): the screen's own 25 rows, as ansilove draws them.
+        ArtCase{"PcScreenFullWithABackground",
+                "art.ans",
+                Csi("44m") + std::string(25 * 80, 'x') + "\x1a",
+                {{25, 80, 'x', 7, 1}},
+                {},
+                Blink::kFromSauce,
+                80,
+                25},
+        ArtCase{"PcScreenFullThenAColour",
+                "art.ans",
+                Csi("44m") + std::string(25 * 80, 'x') + Csi("0m"),
+                {{25, 80, 'x', 7, 1}},
+                {},
+                Blink::kFromSauce,
+                80,
+                25},
+        ArtCase{"PcScreenFullThenMore",
+                "art.ans",
+                Csi("44m") + std::string(25 * 80, 'x') + Csi("0my"),
+                {{25, 80, 'x', 7, 1}, {26, 1, 'y', 7, 0}, {26, 2, ' ', 7, 0}},
+                {},
+                Blink::kFromSauce,
+                80,
+                26},
         ArtCase{"TerminalLineFullThenLineEnd",
                 "art.ans",
                 "\xE2\x96\x80" + std::string(79, 'x') + "\nB",

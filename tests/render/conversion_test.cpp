@@ -298,6 +298,16 @@ TEST_F(Conversion, AnsiloveDrawsTheAnsAndBinAsKvlrenderDrawsTheBoard) {
   }
 }
 
+// The whole screen ends on a full bottom row: read back it is the screen's 80 x 25 cells, no
+// row scrolled in below it.
+TEST_F(Conversion, TheScreenAsAnsReadsBackAsItsCells) {
+  ASSERT_EQ(Run({Path("GLYPHS.KVL"), "--screen", "-o", Path("s.ans")}), kExitOk) << err.str();
+  const std::string world = dir.Read("GLYPHS.KVL");
+  const Grid screen = AsAns(ScreenPicture({world, world.size()}));
+  ASSERT_EQ(screen.rows, 25);
+  EXPECT_EQ(Differences(screen, GridOf(kvl::ReadArt(dir.Read("s.ans"), "s.ans", {}).block)), "");
+}
+
 // Art as wide as a reader's screen: ansilove (with the SAUCE width or without) wraps each full
 // row by itself, so a line end after one would draw a blank row between every two.
 TEST_F(Conversion, FullWidthAnsRowsAreDrawnWithoutBlankRowsBetween) {
