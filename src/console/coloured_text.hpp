@@ -18,9 +18,9 @@ int AnsiColour(int pc);
 // background or blink differs from the cell before it, and before the first cell of a row.
 struct TextDress {
   std::function<std::string(const Cell&)> look;  // the bytes that show a cell's colours
-  std::string row_end;              // after the last cell written of each row
-  std::string line_end;             // after row_end, between rows
-  bool line_end_after_last = true;  // after the grid's last row too
+  std::string row_end;                           // after the last cell written of each row
+  std::string line_end;                          // after row_end, between rows
+  bool line_end_after_last = true;               // after the grid's last row too
   // Leave off blank cells (a space, 0 or 255 on black) at the end of each row, and rows with
   // nothing left at the end of the grid.
   bool trim_blanks = false;
