@@ -10,7 +10,9 @@
 namespace kvlrender {
 
 std::string WorldHolding(const kvl::Clipboard& block, int board, const std::string& name) {
-  const bool accepted = !name.empty() && kvl::FoldFileName(name).has_value();
+  // The world is created as the editor would create the world of that name, a name the editor
+  // takes (no dot, at most 8 characters) or else a plain one.
+  const bool accepted = !name.empty() && kvl::FoldFileName(name + ".KVL").has_value();
   kvl::WorldContent world = kvl::DecodeWorld(CreatedWorld(accepted ? name : "WORLD"));
   for (int row = 1; row <= std::min(block.rows, kvl::kBoardRows); ++row)
     for (int column = 1; column <= std::min(block.columns, kvl::kBoardColumns); ++column) {

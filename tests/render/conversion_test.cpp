@@ -204,6 +204,9 @@ TEST_F(Conversion, KvlIsTheEditorsNewWorldWithTheArtOnItsBoard) {
       2, 3, {{1, 20, 4}, {2, 3, 12}, {219, 15, 0}, {65, 1, 2}, {66, 2, 3}, {67, 3, 4}}};
   // Nothing laid over it: byte for byte the world the editor creates for the name.
   EXPECT_EQ(WorldHolding({}, 1, "ART"), CreatedWorld("ART"));
+  // An output named as no world is (a dot, too long) holds the world created for a plain name.
+  for (const char* name : {"chafa.ans", "toolongname"})
+    EXPECT_EQ(WorldHolding({}, 1, name), CreatedWorld("WORLD")) << name;
   for (int board : {1, 2}) {
     const kvl::WorldContent world = kvl::DecodeWorld(WorldHolding(block, board, "ART"));
     const kvl::WorldContent created = kvl::DecodeWorld(CreatedWorld("ART"));
