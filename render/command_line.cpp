@@ -128,7 +128,9 @@ Grid Picture(const Options& options, const WorldBytes& world, std::ostream& err)
   throw RenderError(kExitOutput, output + ": cannot write the picture: " + std::strerror(error));
 }
 
-// Writes all of bytes to fd; false with errno set when the system refuses.
+// Writes all of bytes to fd at its current place; false with errno set when the system refuses.
+// The output may be a pipe or a device, which take no offset: hence write, not the files kit's
+// WriteAll at an offset.
 bool WriteAll(int fd, const std::string& bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);

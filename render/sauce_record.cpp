@@ -3,11 +3,13 @@
 
 #include <ctime>
 
+#include "format/sauce_layout.hpp"
+
 namespace kvlrender {
 namespace {
 
-constexpr std::size_t kRecordSize = 128;
-constexpr char kEndOfFile = 0x1A;
+using kvl::sauce::kEndOfFile;
+using kvl::sauce::kRecordSize;
 constexpr std::uint8_t kNineDotLetters = 2 << 1;  // TFlags bits 1-2: letter spacing
 
 void Put(std::string& record, std::size_t offset, std::uint32_t value, int bytes) {
@@ -33,16 +35,16 @@ std::string Today() {
 std::string SauceRecord(const SauceFields& fields) {
   // Title, author and group stay blank; the comment count and the TInfo3-4 fields stay 0.
   std::string record(kRecordSize, '\0');
-  PutText(record, 0, "SAUCE00");
-  PutText(record, 7, std::string(35 + 20 + 20, ' '));
-  PutText(record, 82, Today());
-  Put(record, 90, fields.content_size, 4);
-  Put(record, 94, fields.data_type, 1);
-  Put(record, 95, fields.file_type, 1);
-  Put(record, 96, static_cast<std::uint32_t>(fields.width), 2);
-  Put(record, 98, static_cast<std::uint32_t>(fields.height), 2);
-  Put(record, 105, kNineDotLetters, 1);
-  PutText(record, 106, "IBM VGA");
+  PutText(record, 0, std::string(kvl::sauce::kSignature));
+  PutText(record, kvl::sauce::kTitle, std::string(35 + 20 + 20, ' '));
+  PutText(record, kvl::sauce::kDate, Today());
+  Put(record, kvl::sauce::kFileSize, fields.content_size, 4);
+  Put(record, kvl::sauce::kDataType, fields.data_type, 1);
+  Put(record, kvl::sauce::kFileType, fields.file_type, 1);
+  Put(record, kvl::sauce::kInfo1, static_cast<std::uint32_t>(fields.width), 2);
+  Put(record, kvl::sauce::kInfo2, static_cast<std::uint32_t>(fields.height), 2);
+  Put(record, kvl::sauce::kFlags, kNineDotLetters, 1);
+  PutText(record, kvl::sauce::kFont, "IBM VGA");
   return std::string(1, kEndOfFile) + record;
 }
 

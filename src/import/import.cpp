@@ -9,6 +9,7 @@
 #include "base/ascii.hpp"
 #include "base/cp437.hpp"
 #include "files/file_errors.hpp"
+#include "format/sauce_layout.hpp"
 #include "format/world_format.hpp"
 #include "import/encoding.hpp"
 #include "import/forms.hpp"
@@ -17,10 +18,10 @@ namespace kvl {
 namespace import {
 namespace {
 
-constexpr std::size_t kSauceSize = 128;
-constexpr std::size_t kCommentLineSize = 64;
-constexpr std::string_view kCommentMark = "COMNT";
-constexpr char kEndOfFile = 0x1A;
+using sauce::kCommentLineSize;
+using sauce::kCommentMark;
+using sauce::kEndOfFile;
+constexpr std::size_t kSauceSize = sauce::kRecordSize;
 constexpr std::string_view kGzipMark = "\x1f\x8b";
 
 std::uint8_t At(std::string_view bytes, std::size_t offset) {
@@ -72,16 +73,17 @@ Sauce ReadSauce(std::string_view bytes) {
   Sauce sauce;
   sauce.content = bytes;
   if (bytes.size() >= kSauceSize &&
-      bytes.substr(bytes.size() - kSauceSize).starts_with("SAUCE00")) {
+      bytes.substr(bytes.size() - kSauceSize).starts_with(sauce::kSignature)) {
     const std::string_view record = bytes.substr(bytes.size() - kSauceSize);
     sauce.present = true;
-    sauce.data_type = At(record, 94);
-    sauce.file_type = At(record, 95);
-    sauce.width = At(record, 96) | At(record, 97) << 8;
-    sauce.ice_colours = (At(record, 105) & 1) != 0;
+    sauce.data_type = At(record, sauce::kDataType);
+    sauce.file_type = At(record, sauce::kFileType);
+    sauce.width = At(record, sauce::kInfo1) | At(record, sauce::kInfo1 + 1) << 8;
+    sauce.ice_colours = (At(record, sauce::kFlags) & 1) != 0;
     std::size_t end = bytes.size() - kSauceSize;
-    const std::size_t comments = kCommentMark.size() + kCommentLineSize * At(record, 104);
-    if (At(record, 104) > 0 && end >= comments &&
+    const std::size_t comments =
+        kCommentMark.size() + kCommentLineSize * At(record, sauce::kComments);
+    if (At(record, sauce::kComments) > 0 && end >= comments &&
         bytes.substr(end - comments).starts_with(kCommentMark))
       end -= comments;
     if (end > 0 && bytes[end - 1] == kEndOfFile) --end;
